@@ -1,0 +1,72 @@
+// The exception classes of the conversion and their fixed messages.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace quillon {
+
+namespace messages {
+inline constexpr std::string_view InvalidStreamFormat = "Invalid stream format";
+inline constexpr std::string_view StreamReadError = "Stream read error";
+inline constexpr std::string_view InvalidPropertyValue = "Invalid property value";
+inline constexpr std::string_view StreamWriteError = "Stream write error";
+inline constexpr std::string_view NestingTooDeep = "Form nesting too deep";
+inline constexpr std::string_view MemoryStreamExpand = "Out of memory while expanding memory stream";
+inline constexpr std::string_view InvalidFloatingPointOperation = "Invalid floating point operation";
+inline constexpr std::string_view OutOfMemory = "Out of memory";
+inline constexpr std::string_view CannotOpenFile = "Cannot open file %s";
+inline constexpr std::string_view CannotCreateFile = "Cannot create file %s";
+}  // namespace messages
+
+// Puts a file name in place of the %s of a message.
+std::string WithName(std::string_view message, std::string_view name);
+
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string_view message) : message_(message) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+  const std::string& Message() const { return message_; }
+  virtual const char* ClassName() const { return "Exception"; }
+
+  // Code address of the raise, for the console's exception text; 0 when unknown.
+  std::uintptr_t RaiseAddress = 0;
+
+ private:
+  std::string message_;
+};
+
+#define QUILLON_EXCEPTION_CLASS(Name, Base)                    \
+  class Name : public Base {                                   \
+   public:                                                     \
+    using Base::Base;                                          \
+    const char* ClassName() const override { return #Name; } \
+  }
+
+QUILLON_EXCEPTION_CLASS(EStreamError, Exception);
+QUILLON_EXCEPTION_CLASS(EFilerError, EStreamError);
+QUILLON_EXCEPTION_CLASS(EInvalidImage, EFilerError);
+QUILLON_EXCEPTION_CLASS(EReadError, EFilerError);
+QUILLON_EXCEPTION_CLASS(EWriteError, EFilerError);
+QUILLON_EXCEPTION_CLASS(EFOpenError, EStreamError);
+QUILLON_EXCEPTION_CLASS(EFCreateError, EStreamError);
+QUILLON_EXCEPTION_CLASS(EInvalidOp, Exception);
+QUILLON_EXCEPTION_CLASS(EOutOfMemory, Exception);
+QUILLON_EXCEPTION_CLASS(EInOutError, Exception);
+
+#undef QUILLON_EXCEPTION_CLASS
+
+// Raises E with the message, remembering the address of the code that called Raise.
+// Kept out of line so that the return address is the raise site.
+template <class E>
+[[noreturn]] [[gnu::noinline]] void Raise(std::string_view message) {
+  E error(message);
+#if defined(__GNUC__)
+  error.RaiseAddress = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+#endif
+  throw error;
+}
+
+}  // namespace quillon

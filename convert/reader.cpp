@@ -1,0 +1,239 @@
+#include "convert/reader.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "convert/errors.h"
+
+namespace quillon {
+
+ShortString::ShortString(std::string_view text) : length_(static_cast<uint8_t>(std::min<size_t>(text.size(), 255))) {
+  std::memcpy(chars_.data(), text.data(), length_);
+}
+
+void SkipResourceHeader(TStream& stream) {
+  constexpr int32_t WorkAreaRead = 79;
+  std::array<uint8_t, WorkAreaRead + 1> work{};
+  const int32_t delivered = stream.Read(work.data(), WorkAreaRead);
+  if (work[0] != 0xFF || (work[1] | (work[2] << 8)) != 10) Raise<EInvalidImage>(messages::InvalidStreamFormat);
+  // The name is measured inside the work area only; byte 79 stays zero, so n is at most 76.
+  const auto nameEnd = std::find(work.begin() + 3, work.end(), uint8_t{0});
+  const auto nameLength = static_cast<int32_t>(nameEnd - (work.begin() + 3));
+  stream.Seek(nameLength + 10 - delivered);
+}
+
+TReader::TReader(TStream& stream, int32_t bufferSize) : TFiler(stream, bufferSize) {}
+
+TReader::~TReader() { Stream.Seek(BufferPos - BufferEnd); }
+
+int64_t TReader::Remaining() const {
+  return std::max<int64_t>(0, Stream.Size() - Stream.Position()) + (BufferEnd - BufferPos);
+}
+
+void TReader::Refill() {
+  const int32_t delivered = Stream.Read(Buffer.get(), BufferSize);
+  BufferEnd = delivered;
+  if (delivered == 0) Raise<EReadError>(messages::StreamReadError);
+  BufferPos = 0;
+}
+
+void TReader::TakeBytesRefilling(uint8_t* destination, int64_t count) {
+  while (count > 0) {
+    if (BufferPos == BufferEnd) Refill();
+    const int64_t piece = std::min<int64_t>(BufferEnd - BufferPos, count);
+    std::memcpy(destination, Buffer.get() + BufferPos, static_cast<size_t>(piece));
+    BufferPos += static_cast<int32_t>(piece);
+    destination += piece;
+    count -= piece;
+  }
+}
+
+ShortString TReader::TakeName() {
+  ShortString name;
+  name.length_ = TakeTag();
+  TakeBytes(name.chars_.data(), name.length_);
+  return name;
+}
+
+void TReader::TakeSignature() {
+  std::array<char, 4> signature{};
+  TakeBytes(signature.data(), 4);
+  if (std::string_view(signature.data(), 4) != "TPF0") Raise<EReadError>(messages::InvalidStreamFormat);
+}
+
+void TReader::TakePrefix(HeaderFlags& flags, int32_t& childPosition) {
+  flags = 0;
+  if ((PeekTag() & 0xF0) != 0xF0) return;
+  flags = TakeTag() & 0x0F;
+  if (flags & hfChildPos) childPosition = TakeInteger();
+}
+
+void TReader::ExpectTag(uint8_t kind) {
+  if (TakeTag() == kind) return;
+  StepBack();
+  SkipAnyValue(0);
+  Raise<EReadError>(messages::InvalidPropertyValue);
+}
+
+int32_t TReader::TakeInt32Bytes() {
+  std::array<uint8_t, 4> b;
+  TakeBytes(b.data(), 4);
+  return static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24));
+}
+
+int32_t TReader::TakeIntegerOfKind(uint8_t tag) {
+  switch (tag) {
+    case svInt8: return static_cast<int8_t>(TakeTag());
+    case svInt16: {
+      std::array<uint8_t, 2> b;
+      TakeBytes(b.data(), 2);
+      return static_cast<int16_t>(b[0] | (b[1] << 8));
+    }
+    case svInt32: return TakeInt32Bytes();
+    default: Raise<EReadError>(messages::InvalidPropertyValue);
+  }
+}
+
+int32_t TReader::TakeInteger() { return TakeIntegerOfKind(TakeTag()); }
+
+namespace {
+uint64_t AssembleLittleEndian(const std::array<uint8_t, 8>& b) {
+  uint64_t value = 0;
+  for (int i = 7; i >= 0; --i) value = (value << 8) | b[i];
+  return value;
+}
+}  // namespace
+
+int64_t TReader::TakeInt64() {
+  if (PeekTag() != svInt64) return TakeInteger();
+  TakeTag();
+  std::array<uint8_t, 8> b;
+  TakeBytes(b.data(), 8);
+  return static_cast<int64_t>(AssembleLittleEndian(b));
+}
+
+Extended80 TReader::TakeExtended() {
+  if (PeekTag() != svExtended) return ExtendedFromInteger(TakeInteger());
+  TakeTag();
+  Extended80 x;
+  TakeBytes(x.Bytes.data(), 10);
+  return x;
+}
+
+uint32_t TReader::TakeSingle() {
+  if (PeekTag() != svSingle) return std::bit_cast<uint32_t>(static_cast<float>(TakeInteger()));
+  TakeTag();
+  return static_cast<uint32_t>(TakeInt32Bytes());
+}
+
+int64_t TReader::TakeCurrency() {
+  if (PeekTag() != svCurrency) return static_cast<int64_t>(TakeInteger()) * 10000;
+  TakeTag();
+  std::array<uint8_t, 8> b;
+  TakeBytes(b.data(), 8);
+  return static_cast<int64_t>(AssembleLittleEndian(b));
+}
+
+uint64_t TReader::TakeDate() {
+  if (PeekTag() != svDate) return std::bit_cast<uint64_t>(static_cast<double>(TakeInteger()));
+  TakeTag();
+  std::array<uint8_t, 8> b;
+  TakeBytes(b.data(), 8);
+  return AssembleLittleEndian(b);
+}
+
+// A length the input cannot still deliver fails as the input ending would, before any
+// memory is taken for it.
+void TReader::TakeLengthChecked(int64_t count) {
+  if (count > Remaining()) Raise<EReadError>(messages::StreamReadError);
+}
+
+std::string TReader::TakeString() {
+  const uint8_t tag = TakeTag();
+  int64_t length = 0;
+  if (tag == svString) {
+    length = TakeTag();
+  } else if (tag == svLString) {
+    length = TakeInt32Bytes();
+    if (length < 0) Raise<EReadError>(messages::InvalidPropertyValue);
+    TakeLengthChecked(length);
+  } else {
+    Raise<EReadError>(messages::InvalidPropertyValue);
+  }
+  std::string text(static_cast<size_t>(length), '\0');
+  TakeBytes(text.data(), length);
+  return text;
+}
+
+std::u16string TReader::TakeWideString() {
+  if (TakeTag() != svWString) Raise<EReadError>(messages::InvalidPropertyValue);
+  const int64_t count = TakeInt32Bytes();
+  if (count < 0 || count > INT32_MAX / 2) Raise<EReadError>(messages::InvalidPropertyValue);
+  TakeLengthChecked(2 * count);
+  std::u16string text(static_cast<size_t>(count), u'\0');
+  for (auto& unit : text) {
+    std::array<uint8_t, 2> b;
+    TakeBytes(b.data(), 2);
+    unit = static_cast<char16_t>(b[0] | (b[1] << 8));
+  }
+  return text;
+}
+
+ShortString TReader::TakeIdent() {
+  switch (TakeTag() & 0x7F) {
+    case svIdent: return TakeName();
+    case svFalse: return ShortString("False");
+    case svTrue: return ShortString("True");
+    case svNil: return ShortString("nil");
+    case svNull: return ShortString("Null");
+    default: Raise<EReadError>(messages::InvalidPropertyValue);
+  }
+}
+
+void TReader::SkipBytes(int64_t count) {
+  std::array<uint8_t, 256> scratch;
+  while (count > 0) {
+    const int64_t piece = std::min<int64_t>(count, scratch.size());
+    TakeBytes(scratch.data(), piece);
+    count -= piece;
+  }
+}
+
+void TReader::SkipCollection(int depth) {
+  while (!AtListEnd()) {
+    const uint8_t next = PeekTag();
+    if (next == svInt8 || next == svInt16 || next == svInt32) SkipAnyValue(depth);
+    TakeTag();  // the item's svList tag, whatever its value
+    while (!AtListEnd()) {
+      SkipBytes(TakeTag());  // property name
+      SkipAnyValue(depth);
+    }
+    TakeListEnd();
+  }
+  TakeListEnd();
+}
+
+void TReader::SkipAnyValue(int depth) {
+  if (depth > MaxNestingDepth) Raise<EReadError>(messages::NestingTooDeep);
+  switch (TakeTag() & 0x7F) {
+    case svList:
+      while (!AtListEnd()) SkipAnyValue(depth + 1);
+      TakeListEnd();
+      break;
+    case svInt8: SkipBytes(1); break;
+    case svInt16: SkipBytes(2); break;
+    case svInt32: case svSingle: SkipBytes(4); break;
+    case svExtended: SkipBytes(10); break;
+    case svString: case svIdent: SkipBytes(TakeTag()); break;
+    case svBinary: case svLString: SkipBytes(TakeInt32Bytes()); break;
+    case svWString: SkipBytes(2 * static_cast<int64_t>(TakeInt32Bytes())); break;
+    case svSet:
+      while (const uint8_t length = TakeTag()) SkipBytes(length);
+      break;
+    case svCollection: SkipCollection(depth + 1); break;
+    case svCurrency: case svDate: case svInt64: SkipBytes(8); break;
+    default: break;  // svNull, svFalse, svTrue, svNil and the tags of no kind carry nothing
+  }
+}
+
+}  // namespace quillon

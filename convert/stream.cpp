@@ -1,0 +1,66 @@
+#include "convert/stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <utility>
+
+#include "convert/errors.h"
+
+namespace quillon {
+
+TMemoryStream::TMemoryStream(int64_t capacityLimit) : capacityLimit_(capacityLimit) {}
+
+int32_t TMemoryStream::Read(void* destination, int32_t count) {
+  if (count <= 0 || position_ >= size_) return 0;
+  const auto delivered = static_cast<int32_t>(std::min<int64_t>(count, size_ - position_));
+  std::memcpy(destination, memory_.get() + position_, static_cast<size_t>(delivered));
+  position_ += delivered;
+  return delivered;
+}
+
+int32_t TMemoryStream::Write(const void* source, int32_t count) {
+  if (count <= 0) return 0;
+  const int64_t end = position_ + count;
+  if (end > size_) {
+    if (end > capacity_) Reserve(end, capacity_ + capacity_ / 2 + 4096);
+    if (position_ > size_) std::memset(memory_.get() + size_, 0, static_cast<size_t>(position_ - size_));
+    size_ = end;
+  }
+  std::memcpy(memory_.get() + position_, source, static_cast<size_t>(count));
+  position_ = end;
+  return count;
+}
+
+void TMemoryStream::Seek(int64_t offset) {
+  position_ = std::max<int64_t>(0, position_ + offset);
+}
+
+void TMemoryStream::SetSize(int64_t size) {
+  size = std::max<int64_t>(size, 0);
+  if (size > capacity_) Reserve(size, size);
+  if (size > size_) std::memset(memory_.get() + size_, 0, static_cast<size_t>(size - size_));
+  size_ = size;
+  position_ = std::min(position_, size_);
+}
+
+// A request beyond the limit or the address space fails as the stream's own
+// out-of-memory error; otherwise the block gets at least what is needed, up to wanted.
+void TMemoryStream::Reserve(int64_t needed, int64_t wanted) {
+  if (needed > capacityLimit_ || static_cast<uint64_t>(needed) > std::numeric_limits<size_t>::max() / 2) {
+    Raise<EStreamError>(messages::MemoryStreamExpand);
+  }
+  const int64_t capacity = std::clamp(wanted, needed, std::min<int64_t>(capacityLimit_, std::numeric_limits<size_t>::max() / 2));
+  std::unique_ptr<uint8_t[]> grown;
+  try {
+    grown = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(capacity));
+  } catch (const std::bad_alloc&) {
+    Raise<EStreamError>(messages::MemoryStreamExpand);
+  }
+  if (size_ > 0) std::memcpy(grown.get(), memory_.get(), static_cast<size_t>(size_));
+  memory_ = std::move(grown);
+  capacity_ = capacity;
+}
+
+}  // namespace quillon

@@ -1,0 +1,51 @@
+// Byte streams: the abstract TStream and the growable TMemoryStream the front ends use.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace quillon {
+
+class TStream {
+ public:
+  virtual ~TStream() = default;
+  // Delivers at most count bytes from the position; 0 at the end of the data.
+  virtual int32_t Read(void* destination, int32_t count) = 0;
+  // Stores count bytes at the position; returns how many were accepted.
+  virtual int32_t Write(const void* source, int32_t count) = 0;
+  // Moves the position by a signed offset from where it stands.
+  virtual void Seek(int64_t offset) = 0;
+  virtual int64_t Position() const = 0;
+  virtual int64_t Size() const = 0;
+};
+
+class TMemoryStream final : public TStream {
+ public:
+  // The default limit is what the address space allows; tests lower it to provoke a failed growth.
+  static constexpr int64_t DefaultCapacityLimit = INT64_MAX;
+  explicit TMemoryStream(int64_t capacityLimit = DefaultCapacityLimit);
+
+  int32_t Read(void* destination, int32_t count) override;
+  int32_t Write(const void* source, int32_t count) override;
+  void Seek(int64_t offset) override;
+  int64_t Position() const override { return position_; }
+  int64_t Size() const override { return size_; }
+
+  // Sets the size (new bytes are zero); raises EStreamError when the block cannot grow.
+  void SetSize(int64_t size);
+  std::span<uint8_t> Bytes() { return {memory_.get(), static_cast<size_t>(size_)}; }
+  std::span<const uint8_t> Bytes() const { return {memory_.get(), static_cast<size_t>(size_)}; }
+
+ private:
+  void Reserve(int64_t needed, int64_t wanted);
+
+  std::unique_ptr<uint8_t[]> memory_;
+  int64_t capacity_ = 0;
+  int64_t size_ = 0;
+  int64_t position_ = 0;
+  int64_t capacityLimit_;
+};
+
+}  // namespace quillon

@@ -1,0 +1,42 @@
+#include "convert/writer.h"
+
+#include <algorithm>
+
+#include "convert/errors.h"
+
+namespace quillon {
+
+TWriter::TWriter(TStream& stream, int32_t bufferSize) : TFiler(stream, bufferSize) {}
+
+TWriter::~TWriter() noexcept(false) {
+  if (std::uncaught_exceptions() == uncaughtAtCreation_) {
+    Drain();
+    return;
+  }
+  try {
+    Drain();
+  } catch (...) {
+  }
+}
+
+// A full buffer is drained only when a further byte must be stored, so the stream
+// receives blocks of exactly BufferSize bytes.
+void TWriter::PutBytesDraining(const uint8_t* source, int64_t count) {
+  while (count > 0) {
+    if (BufferPos == BufferSize) Drain();
+    const int64_t piece = std::min<int64_t>(BufferSize - BufferPos, count);
+    std::memcpy(Buffer.get() + BufferPos, source, static_cast<size_t>(piece));
+    BufferPos += static_cast<int32_t>(piece);
+    source += piece;
+    count -= piece;
+  }
+}
+
+void TWriter::Drain() {
+  if (BufferPos == 0) return;
+  const int32_t waiting = BufferPos;
+  BufferPos = 0;
+  if (Stream.Write(Buffer.get(), waiting) != waiting) Raise<EWriteError>(messages::StreamWriteError);
+}
+
+}  // namespace quillon

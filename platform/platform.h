@@ -1,0 +1,51 @@
+// Our layer over the operating system. Nothing outside platform/ includes OS headers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/process_facts.h"
+#include "convert/stream.h"
+
+namespace quillon::platform {
+
+// The console program's arguments after its own path, counted up to the first empty one.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Opens the existing file for reading and writing and closes it at once.
+bool ProbeInput(const std::string& name);
+// Creates the file or empties an existing one, and closes it at once.
+bool ProbeOutput(const std::string& name);
+// True when both names denote one existing file, however they are spelled.
+bool SameExistingFile(const std::string& first, const std::string& second);
+
+// Loads the whole file (read only); EFOpenError when it cannot be opened.
+void LoadFile(const std::string& name, TMemoryStream& stream);
+// Creates or replaces the file with the stream's bytes; EFCreateError, or EWriteError when
+// it cannot be written in full.
+void SaveFile(const std::string& name, const TMemoryStream& stream);
+
+// Standard output.
+bool StdoutIsCharacterDevice();
+bool WriteStdout(const char* bytes, size_t count);
+
+// The running program's file name without its directory, and the address it is loaded at.
+std::string ModuleFileName();
+std::uintptr_t ModuleBase();
+
+// The user's locale and the ANSI code page.
+char LocaleDecimalMark();
+struct CodePageFacts {
+  bool DoubleByte = false;
+  LeadBytes Leads;
+};
+CodePageFacts SystemCodePage();
+std::string WideToAnsi(std::u16string_view text);
+
+// Fixes the process-wide facts of the core from the above; called once at start.
+void InitProcessFacts();
+
+}  // namespace quillon::platform

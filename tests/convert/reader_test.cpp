@@ -1,0 +1,202 @@
+#include "convert/reader.h"
+
+#include <gtest/gtest.h>
+
+#include "convert/errors.h"
+#include "convert/form_text.h"
+#include "tests/support/form_builder.h"
+
+namespace quillon {
+namespace {
+
+using test::Form;
+
+TMemoryStream StreamOf(const std::vector<uint8_t>& bytes) {
+  TMemoryStream stream;
+  stream.SetSize(static_cast<int64_t>(bytes.size()));
+  std::copy(bytes.begin(), bytes.end(), stream.Bytes().begin());
+  return stream;
+}
+
+// Runs the operation on a reader over the bytes and reports the failure's class and message.
+template <class Operation>
+std::string Failure(const std::vector<uint8_t>& bytes, Operation operation) {
+  TMemoryStream stream = StreamOf(bytes);
+  TReader reader(stream, FilerBufferSize);
+  try {
+    operation(reader);
+  } catch (const Exception& error) {
+    return std::string(error.ClassName()) + ": " + error.Message();
+  }
+  return "no failure";
+}
+
+TEST(SkipResourceHeader, RefusesWhatIsNoResourceHeader) {
+  const std::vector<std::vector<uint8_t>> inputs = {
+      {}, {'o', 'b', 'j', 'e', 'c', 't'}, {0xFF, 0x0B, 0x00, 'A', 0}, {0xFE, 0x0A, 0x00}};
+  for (const auto& input : inputs) {
+    TMemoryStream stream = StreamOf(input);
+    EXPECT_THROW(SkipResourceHeader(stream), EInvalidImage);
+  }
+}
+
+TEST(SkipResourceHeader, PassesOverNamesUpToSeventySixBytesExactly) {
+  for (size_t length : {0u, 1u, 6u, 75u, 76u}) {
+    SCOPED_TRACE(length);
+    const auto header = test::ResourceHeader(std::string(length, 'N'), 4);
+    TMemoryStream stream = StreamOf(Form().Signature().Resource(std::string(length, 'N')));
+    SkipResourceHeader(stream);
+    EXPECT_EQ(stream.Position(), static_cast<int64_t>(header.size()));
+  }
+}
+
+TEST(SkipResourceHeader, CountsLongerNamesAsSeventySixBytes) {
+  // A 77-byte name leaves the stream on the last byte of the size field.
+  const auto header = test::ResourceHeader(std::string(77, 'N'), 4);
+  TMemoryStream stream = StreamOf(header);
+  SkipResourceHeader(stream);
+  EXPECT_EQ(stream.Position(), static_cast<int64_t>(header.size()) - 1);
+  auto result = test::ConvertResource(Form().Signature().Object("T", "A").End().End().Resource(std::string(77, 'N')));
+  EXPECT_EQ(result.ErrorClass, "EReadError");
+  EXPECT_EQ(result.ErrorMessage, "Invalid stream format");
+}
+
+TEST(SkipResourceHeader, TreatsMissingBytesAsZero) {
+  TMemoryStream stream = StreamOf({0xFF, 0x0A});
+  SkipResourceHeader(stream);
+  EXPECT_EQ(stream.Position(), 10);
+  auto result = test::ConvertResource({0xFF, 0x0A});
+  EXPECT_EQ(result.ErrorMessage, "Stream read error");
+}
+
+TEST(TReader, TakesIntegersOfEachWidth) {
+  TMemoryStream stream = StreamOf({svInt8, 0xF5, svInt16, 0xDC, 0x01, svInt32, 0xFF, 0xFF, 0xFF, 0xFF,
+                                   svInt32, 0x00, 0x00, 0x00, 0x80});
+  TReader reader(stream, FilerBufferSize);
+  EXPECT_EQ(reader.TakeInteger(), -11);
+  EXPECT_EQ(reader.TakeInteger(), 476);
+  EXPECT_EQ(reader.TakeInteger(), -1);
+  EXPECT_EQ(reader.TakeInteger(), INT32_MIN);
+}
+
+TEST(TReader, TakesPrefixes) {
+  struct Case {
+    std::vector<uint8_t> bytes;
+    HeaderFlags flags;
+    int32_t position;
+    int64_t left;  // bytes not taken
+  };
+  const Case cases[] = {
+      {{0xF3, svInt8, 0x02, 'x'}, hfInherited | hfChildPos, 2, 1},
+      {{0xF1, 'x'}, hfInherited, 0, 1},
+      {{0xF0, 'x'}, 0, 0, 1},
+      {{0x05, 'x'}, 0, 0, 2},
+      {{0xF2, svInt8, 0xFF}, hfChildPos, -1, 0},
+  };
+  for (const auto& c : cases) {
+    TMemoryStream stream = StreamOf(c.bytes);
+    TReader reader(stream, FilerBufferSize);
+    HeaderFlags flags = 0xFF;
+    int32_t position = 0;
+    reader.TakePrefix(flags, position);
+    EXPECT_EQ(flags, c.flags);
+    EXPECT_EQ(position, c.position);
+    EXPECT_EQ(reader.Remaining(), c.left);
+  }
+  EXPECT_EQ(Failure({0xF2, svString, 1, 'a'},
+                    [](TReader& r) {
+                      HeaderFlags f;
+                      int32_t p;
+                      r.TakePrefix(f, p);
+                    }),
+            "EReadError: Invalid property value");
+}
+
+TEST(TReader, RefusesTagsItDoesNotAccept) {
+  const auto invalid = "EReadError: Invalid property value";
+  EXPECT_EQ(Failure(Form().WString(u"ab").Stream(), [](TReader& r) { r.TakeString(); }), invalid);
+  EXPECT_EQ(Failure(Form().String("ab").Stream(), [](TReader& r) { r.TakeWideString(); }), invalid);
+  EXPECT_EQ(Failure({0x82, 0x01}, [](TReader& r) { r.TakeInteger(); }), invalid);
+  EXPECT_EQ(Failure({svString, 0}, [](TReader& r) { r.TakeInteger(); }), invalid);
+  EXPECT_EQ(Failure({svInt8, 0}, [](TReader& r) { r.TakeIdent(); }), invalid);
+  EXPECT_EQ(Failure({0x86, 1, 'a'}, [](TReader& r) { r.TakeString(); }), invalid);
+}
+
+TEST(TReader, TakesIdentifiersByTheLowSevenBits) {
+  TMemoryStream stream = StreamOf(Form().Byte(0x87).Name("clRed").False().True().Nil().Null().Byte(0x88).Stream());
+  TReader reader(stream, FilerBufferSize);
+  for (auto expected : {"clRed", "False", "True", "nil", "Null", "False"}) EXPECT_EQ(reader.TakeIdent().View(), expected);
+}
+
+TEST(TReader, FallsBackToIntegersForNumericKinds) {
+  TMemoryStream stream = StreamOf(Form().Int8(-3).Int16(1000).Int8(7).Int8(5).Int32(-2).Stream());
+  TReader reader(stream, FilerBufferSize);
+  EXPECT_EQ(reader.TakeInt64(), -3);
+  EXPECT_EQ(reader.TakeCurrency(), 10000000);
+  EXPECT_EQ(reader.TakeDate(), 0x401C000000000000u);  // 7.0
+  EXPECT_EQ(reader.TakeSingle(), 0x40A00000u);        // 5.0f
+  const Extended80 minusTwo = reader.TakeExtended();
+  const Extended80 expected{{0, 0, 0, 0, 0, 0, 0, 0x80, 0x00, 0xC0}};
+  EXPECT_EQ(minusTwo.Bytes, expected.Bytes);
+}
+
+TEST(TReader, ExpectTagPassesOverTheWholeValueBeforeFailing) {
+  TMemoryStream stream = StreamOf(Form().String("abc").Int8(1).Stream());
+  {
+    TReader reader(stream, FilerBufferSize);
+    EXPECT_THROW(reader.ExpectTag(svList), EReadError);
+    EXPECT_EQ(reader.TakeInteger(), 1);
+  }
+  EXPECT_EQ(Failure({svString, 10, 'a'}, [](TReader& r) { r.ExpectTag(svList); }), "EReadError: Stream read error");
+  // Nested lists and collections are passed over whole too.
+  const auto nested = Form().List().Int8(1).List().String("x").End().Collection().Int8(2).Item()
+                          .Prop("A").Binary({1, 2, 3}).End().Item().End().End().End()
+                          .Int8(9).Stream();
+  TMemoryStream stream2 = StreamOf(nested);
+  TReader reader(stream2, FilerBufferSize);
+  EXPECT_THROW(reader.TakeListEnd(), EReadError);
+  EXPECT_EQ(reader.TakeInteger(), 9);
+}
+
+TEST(TReader, FailsAtTheEndOfTheInput) {
+  const auto readError = "EReadError: Stream read error";
+  EXPECT_EQ(Failure({svInt8, 5}, [](TReader& r) { r.TakeInteger(); r.TakeTag(); }), readError);
+  EXPECT_EQ(Failure({svInt32, 1, 2}, [](TReader& r) { r.TakeInteger(); }), readError);
+  EXPECT_EQ(Failure({'T', 'P', 'F'}, [](TReader& r) { r.TakeSignature(); }), readError);
+  EXPECT_EQ(Failure({'T', 'P', 'F', '1'}, [](TReader& r) { r.TakeSignature(); }), "EReadError: Invalid stream format");
+}
+
+TEST(TReader, RefusesHostileLengthsWithoutTakingMemory) {
+  // Lengths far beyond the input must fail before anything of that size is allocated.
+  EXPECT_EQ(Failure(Form().Byte(svLString).Int32Raw(INT32_MAX).Raw("ab").Stream(), [](TReader& r) { r.TakeString(); }),
+            "EReadError: Stream read error");
+  EXPECT_EQ(Failure(Form().Byte(svWString).Int32Raw(0x3FFFFFFF).Raw("ab").Stream(), [](TReader& r) { r.TakeWideString(); }),
+            "EReadError: Stream read error");
+  const auto invalid = "EReadError: Invalid property value";
+  EXPECT_EQ(Failure(Form().Byte(svLString).Int32Raw(-1).Stream(), [](TReader& r) { r.TakeString(); }), invalid);
+  EXPECT_EQ(Failure(Form().Byte(svWString).Int32Raw(-5).Stream(), [](TReader& r) { r.TakeWideString(); }), invalid);
+  EXPECT_EQ(Failure(Form().Byte(svWString).Int32Raw(0x40000000).Stream(), [](TReader& r) { r.TakeWideString(); }), invalid);
+}
+
+TEST(TReader, GivesBackUnreadBufferedBytesWhenDestroyed) {
+  TMemoryStream stream = StreamOf({svInt8, 1, svInt8, 2, 0xAA, 0xBB});
+  {
+    TReader reader(stream, FilerBufferSize);
+    reader.TakeInteger();
+    reader.TakeInteger();
+  }
+  EXPECT_EQ(stream.Position(), 4);
+}
+
+TEST(TReader, ReadsValuesAcrossBufferRefills) {
+  Form form;
+  form.LString(std::string(10000, 'q'));
+  form.Int8(42);
+  TMemoryStream stream = StreamOf(form.Stream());
+  TReader reader(stream, FilerBufferSize);
+  EXPECT_EQ(reader.TakeString(), std::string(10000, 'q'));
+  EXPECT_EQ(reader.TakeInteger(), 42);
+}
+
+}  // namespace
+}  // namespace quillon
