@@ -1,0 +1,63 @@
+#include "convert/stream.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "convert/errors.h"
+
+namespace quillon {
+namespace {
+
+TEST(TMemoryStream, ReadsWhatIsThereAndNothingPastTheEnd) {
+  TMemoryStream stream;
+  EXPECT_EQ(stream.Write("abcdef", 6), 6);
+  stream.Seek(-4);
+  std::array<char, 8> buffer{};
+  EXPECT_EQ(stream.Read(buffer.data(), 8), 4);
+  EXPECT_EQ(std::string(buffer.data(), 4), "cdef");
+  EXPECT_EQ(stream.Read(buffer.data(), 8), 0);
+  stream.Seek(100);  // positions past the end are allowed and deliver nothing
+  EXPECT_EQ(stream.Position(), 106);
+  EXPECT_EQ(stream.Read(buffer.data(), 8), 0);
+}
+
+TEST(TMemoryStream, FillsAGapWithZerosWhenWrittenPastTheEnd) {
+  TMemoryStream stream;
+  stream.Write("ab", 2);
+  stream.Seek(3);
+  stream.Write("z", 1);
+  ASSERT_EQ(stream.Size(), 6);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Bytes().data()), 6), std::string("ab\0\0\0z", 6));
+}
+
+TEST(TMemoryStream, KeepsItsBytesWhileGrowing) {
+  TMemoryStream stream;
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) {
+    const char byte = static_cast<char>('a' + i % 26);
+    stream.Write(&byte, 1);
+    expected.push_back(byte);
+  }
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Bytes().data()), expected.size()), expected);
+}
+
+TEST(TMemoryStream, FailsInItsOwnWayWhenItCannotGrow) {
+  TMemoryStream stream(10000);
+  const std::string block(4096, 'x');
+  stream.Write(block.data(), 4096);
+  stream.Write(block.data(), 4096);
+  try {
+    stream.Write(block.data(), 4096);
+    FAIL() << "no failure";
+  } catch (const EStreamError& error) {
+    EXPECT_STREQ(error.ClassName(), "EStreamError");
+    EXPECT_EQ(error.Message(), "Out of memory while expanding memory stream");
+  }
+  EXPECT_EQ(stream.Size(), 8192);
+  EXPECT_THROW(stream.SetSize(int64_t{1} << 62), EStreamError);
+}
+
+}  // namespace
+}  // namespace quillon
