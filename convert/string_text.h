@@ -1,6 +1,7 @@
 // Text of the string kinds: quoted runs, # codes and segments of at most 64 characters.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "convert/conversion_state.h"
@@ -13,6 +14,22 @@ enum class ByteKind { Single, Lead, Trail };
 
 // The kind of the byte at a position counted from 1, by the process's lead-byte facts.
 ByteKind ByteKindAt(std::string_view text, int64_t position);
+
+// Answers ByteKindAt for one text. Asked at positions that move forward, it remembers how
+// far the lead bytes before the last position reach, so a whole string costs linear time
+// however many cuts fall into one long run of lead bytes.
+class ByteKinds {
+ public:
+  explicit ByteKinds(std::string_view text) : text_(text) {}
+  ByteKind At(int64_t position);
+
+ private:
+  int64_t LeadBytesBefore(int64_t position);
+
+  std::string_view text_;
+  int64_t knownPosition_ = 1;  // the lead bytes directly before it number knownLeads_
+  int64_t knownLeads_ = 0;
+};
 
 void EmitString(ConversionState& state);
 void EmitWideString(ConversionState& state);

@@ -1,0 +1,316 @@
+#include "convert/string_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "convert/errors.h"
+#include "convert/process_facts.h"
+#include "tests/support/form_builder.h"
+#include "tests/support/property_cases.h"
+
+namespace quillon {
+namespace {
+
+using test::ConvertStream;
+using test::ExpectConversions;
+using test::Form;
+using test::Lines;
+using test::Root;
+using test::RootText;
+
+std::string Repeat(std::string_view piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+const std::string x63(63, 'x');
+const std::string x64(64, 'x');
+
+TEST(EmitString, WritesRunsCodesAndSegments) {
+  const std::string aToJ70 = Repeat("abcdefghij", 7);
+  const std::string text300 = Repeat("abcdefghij", 30);
+  ExpectConversions({
+      {"apostrophe", Root().Prop("Caption").String("It's").End().End().Stream(),
+       RootText({"  Caption = 'It'#39's'"})},
+      {"line break", Root().Prop("Hint").String("Yes\r\nNo").End().End().Stream(),
+       RootText({"  Hint = 'Yes'#13#10'No'"})},
+      {"leading code", Root().Prop("Text").String("\tA").End().End().Stream(),
+       RootText({"  Text = #9'A'"})},
+      {"apostrophes only", Root().Prop("Text").String("''").End().End().Stream(),
+       RootText({"  Text = #39#39"})},
+      {"empty kinds",
+       Root()
+           .Prop("A")
+           .String("")
+           .Prop("B")
+           .LString("")
+           .Prop("C")
+           .WString(u"")
+           .End()
+           .End()
+           .Stream(),
+       RootText({"  A = ''", "  B = ''", "  C = ''"})},
+      {"bytes 127 to 255 raw", Root().Prop("Text").String("\x7F\x80\xE9\xFF").End().End().Stream(),
+       RootText({"  Text = '\x7F\x80\xE9\xFF'"})},
+      {"70 characters", Root().Prop("Caption").String(aToJ70).End().End().Stream(),
+       RootText({"  Caption = ",
+                 "    'abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcd' +",
+                 "    'efghij'"})},
+      {"code ends a segment", Root().Prop("Caption").String(x63 + "\r\nyz").End().End().Stream(),
+       RootText({"  Caption = ", "    '" + x63 + "'#13 +", "    #10'yz'"})},
+      {"64 plain stay on the line", Root().Prop("Caption").String(x64).End().End().Stream(),
+       RootText({"  Caption = '" + x64 + "'"})},
+      {"65 plain", Root().Prop("Caption").String(x64 + "y").End().End().Stream(),
+       RootText({"  Caption = ", "    '" + x64 + "' +", "    'y'"})},
+      {"128 plain", Root().Prop("Caption").String(x64 + x64).End().End().Stream(),
+       RootText({"  Caption = ", "    '" + x64 + "' +", "    '" + x64 + "'"})},
+      {"codes only", Root().Prop("Lines").String(std::string(65, '\r')).End().End().Stream(),
+       RootText({"  Lines = ", "    " + Repeat("#13", 64) + " +", "    #13"})},
+      {"segment begins with a code", Root().Prop("Caption").String(x64 + "'").End().End().Stream(),
+       RootText({"  Caption = ", "    '" + x64 + "' +", "    #39"})},
+      {"long string of 300 bytes", Root().Prop("Caption").LString(text300).End().End().Stream(),
+       RootText({"  Caption = ", "    '" + text300.substr(0, 64) + "' +",
+                 "    '" + text300.substr(64, 64) + "' +",
+                 "    '" + text300.substr(128, 64) + "' +",
+                 "    '" + text300.substr(192, 64) + "' +", "    '" + text300.substr(256) + "'"})},
+      {"nested object indents one level more",
+       Root()
+           .End()
+           .Object("TPanel", "Panel1")
+           .Prop("Caption")
+           .String(x64 + "y")
+           .End()
+           .End()
+           .End()
+           .Stream(),
+       Lines({"object Form1: TForm1", "  object Panel1: TPanel",
+              "    Caption = ", "      '" + x64 + "' +", "      'y'", "  end", "end"})},
+  });
+}
+
+TEST(EmitWideString, WritesUnitsUpTo255RawAndCodesAbove) {
+  ExpectConversions({
+      {"code above 255", Root().Prop("Caption").WString(u"Hi \u263A").End().End().Stream(),
+       RootText({"  Caption = 'Hi '#9786"})},
+      {"surrogate pair", Root().Prop("Caption").WString(u"A\U0001F600").End().End().Stream(),
+       RootText({"  Caption = 'A'#55357#56832"})},
+      {"units 128 to 255 as single bytes",
+       Root().Prop("Caption").WString(u"Caf\u00E9\u0080\u00FF").End().End().Stream(),
+       RootText({"  Caption = 'Caf\xE9\x80\xFF'"})},
+      {"ASCII as the byte string", Root().Prop("Hint").WString(u"It's\r\n").End().End().Stream(),
+       RootText({"  Hint = 'It'#39's'#13#10"})},
+      {"long with codes",
+       Root()
+           .Prop("Caption")
+           .WString(std::u16string(63, u'x') + u"\u0416\u0416y")
+           .End()
+           .End()
+           .Stream(),
+       RootText({"  Caption = ", "    '" + x63 + "'#1046 +", "    #1046'y'"})},
+  });
+}
+
+TEST(EmitString, FailsOnAWrongTagOrInputCutShort) {
+  struct Failure {
+    const char* Name;
+    std::vector<uint8_t> Input;
+    std::string Message;
+  };
+  const std::string written = Lines({"object Form1: TForm1"}) + "  Caption = ";
+  const std::vector<Failure> failures = {
+      {"svString with the high bit", Root().Prop("Caption").Byte(0x86).Name("ab").Stream(),
+       "Invalid property value"},
+      {"svLString with the high bit",
+       Root().Prop("Caption").Byte(0x8C).Int32Raw(2).Raw("ab").Stream(), "Invalid property value"},
+      {"svWString with the high bit",
+       Root().Prop("Caption").Byte(0x92).Int32Raw(1).Raw("a").Stream(), "Invalid property value"},
+      {"svString cut short", Root().Prop("Caption").Byte(svString).Byte(5).Raw("abc").Stream(),
+       "Stream read error"},
+      {"svLString cut short",
+       Root().Prop("Caption").Byte(svLString).Int32Raw(100).Raw("abc").Stream(),
+       "Stream read error"},
+      {"svLString length cut short", Root().Prop("Caption").Byte(svLString).Bytes({1, 0}).Stream(),
+       "Stream read error"},
+      {"svWString cut short",
+       Root().Prop("Caption").Byte(svWString).Int32Raw(3).Raw(std::string_view("a\0b", 3)).Stream(),
+       "Stream read error"},
+  };
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.Name);
+    const auto result = ConvertStream(f.Input);
+    EXPECT_EQ(result.ErrorClass, "EReadError");
+    EXPECT_EQ(result.ErrorMessage, f.Message);
+    EXPECT_EQ(result.Text, written);
+  }
+}
+
+TEST(EmitString, RestoresTheIndentLevelWhenTheInputEndsInside) {
+  TMemoryStream input;
+  const auto bytes = Form().Byte(svLString).Int32Raw(70).Raw(x64).Stream();
+  input.SetSize(static_cast<int64_t>(bytes.size()));
+  std::copy(bytes.begin(), bytes.end(), input.Bytes().begin());
+  TMemoryStream output;
+  TReader reader(input, FilerBufferSize);
+  TWriter writer(output, FilerBufferSize);
+  ConversionState state{reader, writer};
+  state.IndentLevel = 3;
+  EXPECT_THROW(EmitString(state), EReadError);
+  EXPECT_EQ(state.IndentLevel, 3);
+}
+
+TEST(Conversion, WritesTheMainFormExample) {
+  const std::vector<uint8_t> stream = {
+      0x54, 0x50, 0x46, 0x30, 0x09, 0x54, 0x4D, 0x61, 0x69, 0x6E, 0x46, 0x6F, 0x72, 0x6D, 0x08,
+      0x4D, 0x61, 0x69, 0x6E, 0x46, 0x6F, 0x72, 0x6D, 0x04, 0x4C, 0x65, 0x66, 0x74, 0x02, 0x3C,
+      0x05, 0x57, 0x69, 0x64, 0x74, 0x68, 0x03, 0xDC, 0x01, 0x05, 0x43, 0x6F, 0x6C, 0x6F, 0x72,
+      0x07, 0x09, 0x63, 0x6C, 0x42, 0x74, 0x6E, 0x46, 0x61, 0x63, 0x65, 0x0E, 0x4F, 0x6C, 0x64,
+      0x43, 0x72, 0x65, 0x61, 0x74, 0x65, 0x4F, 0x72, 0x64, 0x65, 0x72, 0x08, 0x00, 0x09, 0x54,
+      0x47, 0x72, 0x6F, 0x75, 0x70, 0x42, 0x6F, 0x78, 0x07, 0x67, 0x62, 0x4E, 0x61, 0x6D, 0x65,
+      0x73, 0x07, 0x43, 0x61, 0x70, 0x74, 0x69, 0x6F, 0x6E, 0x06, 0x05, 0x46, 0x69, 0x6C, 0x65,
+      0x73, 0x08, 0x54, 0x61, 0x62, 0x4F, 0x72, 0x64, 0x65, 0x72, 0x02, 0x00, 0x00, 0x00, 0x00,
+  };
+  auto resource = test::ResourceHeader("TMAINFORM", static_cast<uint32_t>(stream.size()));
+  resource.insert(resource.end(), stream.begin(), stream.end());
+  const auto result = test::ConvertResource(resource);
+  EXPECT_EQ(result.ErrorClass, "");
+  EXPECT_EQ(result.Text,
+            Lines({"object MainForm: TMainForm", "  Left = 60", "  Width = 476",
+                   "  Color = clBtnFace", "  OldCreateOrder = False", "  object gbNames: TGroupBox",
+                   "    Caption = 'Files'", "    TabOrder = 0", "  end", "end"}));
+}
+
+// Sets the double-byte facts for one test and puts the process's own back afterwards.
+class DoubleByte : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DoubleByteSystem = true;
+    LeadByteSet.reset();
+    for (int b = 0x81; b <= 0x9F; ++b) LeadByteSet.set(b);
+    for (int b = 0xE0; b <= 0xFC; ++b) LeadByteSet.set(b);
+  }
+  void TearDown() override {
+    DoubleByteSystem = savedSystem_;
+    LeadByteSet = savedSet_;
+    WideToAnsi = savedConversion_;
+  }
+
+ private:
+  bool savedSystem_ = DoubleByteSystem;
+  LeadBytes savedSet_ = LeadByteSet;
+  WideToAnsiFunction savedConversion_ = WideToAnsi;
+};
+
+// L is a lead byte, T a byte outside the lead set.
+constexpr std::string_view L = "\x82";
+constexpr std::string_view T = "\xA0";
+const std::string a63(63, 'a');
+const std::string a62(62, 'a');
+const std::string LTb = std::string(L) + std::string(T) + "b";
+
+TEST_F(DoubleByte, KeepsLeadAndTrailBytesTogetherAtACut) {
+  ExpectConversions({
+      {"cut moves back before the lead byte",
+       Root().Prop("Caption").String(a63 + LTb).End().End().Stream(),
+       RootText({"  Caption = ", "    '" + a63 + "' +", "    '" + LTb + "'"})},
+      {"run cut back to nothing",
+       Root().Prop("Caption").String(a62 + "\r" + LTb).End().End().Stream(),
+       RootText({"  Caption = ", "    '" + a62 + "'#13'' +", "    '" + LTb + "'"})},
+      {"zero byte at the cut is no trail byte",
+       Root()
+           .Prop("Caption")
+           .String(a63 + std::string(L) + std::string("\0b", 2))
+           .End()
+           .End()
+           .Stream(),
+       RootText({"  Caption = ", "    '" + a63 + std::string(L) + "' +", "    #0'b'"})},
+      {"two lead bytes before the cut",
+       Root().Prop("Caption").String(a62 + "\x82\x82" + "bc").End().End().Stream(),
+       RootText({"  Caption = ", "    '" + a62 + "\x82\x82' +", "    'bc'"})},
+  });
+}
+
+TEST_F(DoubleByte, CutsAfterSixtyFourWithoutDoubleByteSupport) {
+  DoubleByteSystem = false;
+  ExpectConversions({
+      {"no move", Root().Prop("Caption").String(a63 + LTb).End().End().Stream(),
+       RootText({"  Caption = ", "    '" + a63 + std::string(L) + "' +",
+                 "    '" + std::string(T) + "b'"})},
+  });
+}
+
+// One byte for units below 256, two (a lead and a trail byte) for every other unit.
+std::string TwoBytesAbove255(std::u16string_view text) {
+  std::string ansi;
+  for (char16_t unit : text) {
+    if (unit < 256) {
+      ansi.push_back(static_cast<char>(unit));
+    } else {
+      ansi += "\x82\xA0";
+    }
+  }
+  return ansi;
+}
+
+TEST_F(DoubleByte, AsksTheWideStringsAnsiTextAtTheCursorsPositionNumber) {
+  WideToAnsi = TwoBytesAbove255;
+  const std::u16string wideA63(63, u'a');
+  const std::u16string wideA61(61, u'a');
+  ExpectConversions({
+      {"same as the byte string",
+       Root().Prop("Caption").WString(wideA63 + u"\u0082\u00A0b").End().End().Stream(),
+       RootText({"  Caption = ", "    '" + a63 + "' +", "    '" + LTb + "'"})},
+      // The leading character takes two bytes in the ANSI text, so the lead unit 0x82 at
+      // position 64 lies at byte 65 there: byte 65 is a lead byte, no trail, and no move back.
+      {"position not mapped",
+       Root().Prop("Caption").WString(u"\u3042" + wideA61 + u"a\u0082\u00A0b").End().End().Stream(),
+       RootText({"  Caption = ", "    #12354'" + a62 + "\x82' +",
+                 "    '\xA0"
+                 "b'"})},
+  });
+}
+
+TEST_F(DoubleByte, ByteKindAtCountsTheLeadBytesBefore) {
+  struct Kind {
+    std::string Text;
+    int64_t Position;
+    ByteKind Expected;
+  };
+  const std::vector<Kind> kinds = {
+      {"a\x82\xA0", 1, ByteKind::Single},
+      {"a\x82\xA0", 2, ByteKind::Lead},
+      {"a\x82\xA0", 3, ByteKind::Trail},
+      {"\x82\x82\x82", 3, ByteKind::Lead},
+      {"\x82\x82\x82", 2, ByteKind::Trail},
+      {"\x82\x82"
+       "a",
+       3, ByteKind::Single},
+      {"\x82"
+       "a",
+       2, ByteKind::Trail},
+      {std::string("\x82\0", 2), 2, ByteKind::Single},
+      {"\x82", 2, ByteKind::Single},
+      {"\x82", 0, ByteKind::Single},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(testing::Message() << k.Position << " in " << testing::PrintToString(k.Text));
+    EXPECT_EQ(ByteKindAt(k.Text, k.Position), k.Expected);
+  }
+  DoubleByteSystem = false;
+  EXPECT_EQ(ByteKindAt("a\x82\xA0", 3), ByteKind::Single);
+}
+
+TEST_F(DoubleByte, ByteKindsAnswersAsByteKindAtWhateverOrderItIsAsked) {
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += (i % 7 == 3 || i % 11 < 5) ? "\x82" : "a";
+  ByteKinds kinds(text);
+  for (int64_t position : {1, 2, 5, 5, 6, 40, 41, 120, 90, 91, 300, 301, 302, 499, 500, 501, 3}) {
+    SCOPED_TRACE(position);
+    EXPECT_EQ(kinds.At(position), ByteKindAt(text, position));
+  }
+}
+
+}  // namespace
+}  // namespace quillon
