@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +13,13 @@
 
 namespace quillon::platform {
 
-// The console program's arguments after its own path, counted up to the first empty one.
-std::vector<std::string> ProgramArguments(int argc, char** argv);
+// The command line as the system hands it over. Windows keeps one line that the program splits
+// itself; a POSIX shell has split it already, and Line stays empty.
+struct CommandLine {
+  std::optional<std::string> Line;
+  std::vector<std::string> Arguments;  // the program's own path first
+};
+CommandLine ProcessCommandLine(int argc, char** argv);
 
 // Opens the existing file for reading and writing and closes it at once.
 bool ProbeInput(const std::string& name);
@@ -28,9 +34,12 @@ void LoadFile(const std::string& name, TMemoryStream& stream);
 // it cannot be written in full.
 void SaveFile(const std::string& name, const TMemoryStream& stream);
 
-// Standard output.
+// Standard output and standard error. A write to a closed pipe must fail as a write, not end
+// the process: PrepareStandardOutput, called once at start, sees to that.
+void PrepareStandardOutput();
 bool StdoutIsCharacterDevice();
 bool WriteStdout(const char* bytes, size_t count);
+bool WriteStderr(const char* bytes, size_t count);
 
 // The running program's file name without its directory, and the address it is loaded at.
 std::string ModuleFileName();

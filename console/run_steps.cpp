@@ -1,0 +1,75 @@
+#include "console/run_steps.h"
+
+#include "console/command_line.h"
+#include "console/console_texts.h"
+#include "console/replace_extension.h"
+#include "convert/form_text.h"
+#include "platform/platform.h"
+
+namespace quillon {
+
+namespace {
+
+// Two spellings of one existing file count as the same name: the output probe would otherwise
+// empty the input before it is read.
+bool SameName(const std::string& inputName, const std::string& outputName) {
+  return inputName == outputName || platform::SameExistingFile(inputName, outputName);
+}
+
+// A name longer than an argument may be is refused as one that cannot be opened.
+bool Probe(const std::string& name, bool (*probe)(const std::string&)) {
+  return name.size() <= MaxArgumentLength && probe(name);
+}
+
+void Report(OutputChannel& out, std::string_view message) {
+  out.WriteLine("");
+  out.WriteLine(message);
+}
+
+}  // namespace
+
+void ShowUsage(OutputChannel& out) {
+  for (std::string_view line : texts::Usage) out.WriteLine(line);
+}
+
+void ConvertFile(const std::string& inputName, const std::string& outputName, OutputChannel& out) {
+  // Declared in this order so that the output stream is freed first on every path.
+  TMemoryStream input;
+  TMemoryStream output;
+  platform::LoadFile(inputName, input);
+  try {
+    ResourceFormToText(input, output);
+  } catch (const EInvalidImage&) {
+    Report(out, std::string(texts::Prefix).append(texts::InvalidFormat));
+    return;
+  }
+  platform::SaveFile(outputName, output);
+}
+
+void RunSteps(const std::vector<std::string>& arguments, OutputChannel& out) {
+  if (arguments.empty() || arguments.size() >= 3) {
+    ShowUsage(out);
+    return;
+  }
+  const std::string& inputName = arguments[0];
+  const std::string outputName =
+      arguments.size() == 2 ? arguments[1] : ReplaceExtension(inputName, texts::TextExtension);
+  if (SameName(inputName, outputName)) {
+    ShowUsage(out);
+    Report(out, texts::SameName);
+    return;
+  }
+  if (!Probe(inputName, platform::ProbeInput)) {
+    Report(out, std::string(texts::Prefix).append(inputName).append(texts::CannotOpenInput));
+    return;
+  }
+  if (!Probe(outputName, platform::ProbeOutput)) {
+    Report(
+        out,
+        std::string(texts::Prefix).append(texts::CannotWriteOutput).append(outputName).append("."));
+    return;
+  }
+  ConvertFile(inputName, outputName, out);
+}
+
+}  // namespace quillon

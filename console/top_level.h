@@ -1,0 +1,17 @@
+// One whole run of the console program: its steps, and the exception text when one escapes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/exception_text.h"
+#include "console/output_channel.h"
+
+namespace quillon {
+
+// Runs the steps and writes out the channel; returns the exit code. An exception that escapes
+// is told on the channel, or on errors when the channel itself fails, and gives exit code 1.
+int RunQuillon(const std::vector<std::string>& arguments, OutputChannel& out, TextSink& errors,
+               const ModuleFacts& module);
+
+}  // namespace quillon

@@ -1,0 +1,21 @@
+// The code page facts of a named character set, and text conversion into it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace quillon::platform {
+
+// Lead bytes of the double-byte sets the ANSI code pages know (Shift_JIS, GBK, UHC, Big5 and
+// their aliases); every other set counts as single-byte.
+CodePageFacts CodePageFactsFor(std::string_view codeset);
+
+// UTF-16 text in the named set; what the set cannot hold becomes the default character '?'.
+std::string WideToCodeset(std::u16string_view text, const std::string& codeset);
+
+// The character set of the user's locale, as nl_langinfo names it.
+std::string UserCodeset();
+
+}  // namespace quillon::platform

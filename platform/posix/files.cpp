@@ -1,0 +1,118 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+
+#include "convert/errors.h"
+#include "platform/platform.h"
+
+namespace quillon::platform {
+
+namespace {
+
+// Owns one descriptor; closing reports whether the system accepted it.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Valid() const { return fd_ >= 0; }
+  int Get() const { return fd_; }
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+Descriptor Open(const std::string& name, int flags) {
+  int fd;
+  do {
+    fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return Descriptor(fd);
+}
+
+bool OpenAndClose(const std::string& name, int flags) {
+  Descriptor file = Open(name, flags);
+  return file.Valid() && file.Close();
+}
+
+// Reads until the end of the data or the destination is full; -1 on a read error.
+int64_t ReadFully(int fd, uint8_t* destination, int64_t count) {
+  int64_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::read(fd, destination + done, static_cast<size_t>(count - done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+// Loads the size the file reports in one piece, then whatever it delivers beyond that (a file
+// that grew meanwhile, or one that does not know its size).
+void ReadInto(int fd, int64_t reportedSize, TMemoryStream& stream) {
+  stream.SetSize(reportedSize);
+  const int64_t got = ReadFully(fd, stream.Bytes().data(), reportedSize);
+  if (got < 0) Raise<EReadError>(messages::StreamReadError);
+  stream.SetSize(got);
+  if (got < reportedSize) return;
+  stream.Seek(got);
+  std::array<uint8_t, 64 * 1024> block;
+  for (;;) {
+    const int64_t more = ReadFully(fd, block.data(), block.size());
+    if (more < 0) Raise<EReadError>(messages::StreamReadError);
+    if (more == 0) break;
+    stream.Write(block.data(), static_cast<int32_t>(more));
+  }
+  stream.Seek(-stream.Position());
+}
+
+}  // namespace
+
+bool ProbeInput(const std::string& name) { return OpenAndClose(name, O_RDWR); }
+
+bool ProbeOutput(const std::string& name) { return OpenAndClose(name, O_RDWR | O_CREAT | O_TRUNC); }
+
+bool SameExistingFile(const std::string& first, const std::string& second) {
+  struct stat a {};
+  struct stat b {};
+  return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void LoadFile(const std::string& name, TMemoryStream& stream) {
+  Descriptor file = Open(name, O_RDONLY);
+  struct stat facts {};
+  if (!file.Valid() || ::fstat(file.Get(), &facts) != 0 || S_ISDIR(facts.st_mode)) {
+    Raise<EFOpenError>(WithName(messages::CannotOpenFile, name));
+  }
+  ReadInto(file.Get(), S_ISREG(facts.st_mode) ? facts.st_size : 0, stream);
+}
+
+void SaveFile(const std::string& name, const TMemoryStream& stream) {
+  Descriptor file = Open(name, O_WRONLY | O_CREAT | O_TRUNC);
+  if (!file.Valid()) Raise<EFCreateError>(WithName(messages::CannotCreateFile, name));
+  const auto bytes = stream.Bytes();
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(file.Get(), bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) Raise<EWriteError>(messages::StreamWriteError);
+    done += static_cast<size_t>(put);
+  }
+  if (!file.Close()) Raise<EWriteError>(messages::StreamWriteError);
+}
+
+}  // namespace quillon::platform
