@@ -52,12 +52,10 @@ void TMemoryStream::Reserve(int64_t needed, int64_t wanted) {
     Raise<EStreamError>(messages::MemoryStreamExpand);
   }
   const int64_t capacity = std::clamp(wanted, needed, std::min<int64_t>(capacityLimit_, std::numeric_limits<size_t>::max() / 2));
-  std::unique_ptr<uint8_t[]> grown;
-  try {
-    grown = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(capacity));
-  } catch (const std::bad_alloc&) {
-    Raise<EStreamError>(messages::MemoryStreamExpand);
-  }
+  // Asked without throwing, so that a refused block is reported the same way under every
+  // allocator, sanitizers included (theirs abort on a failing throwing new).
+  std::unique_ptr<uint8_t[]> grown(new (std::nothrow) uint8_t[static_cast<size_t>(capacity)]);
+  if (!grown) Raise<EStreamError>(messages::MemoryStreamExpand);
   if (size_ > 0) std::memcpy(grown.get(), memory_.get(), static_cast<size_t>(size_));
   memory_ = std::move(grown);
   capacity_ = capacity;

@@ -1,0 +1,43 @@
+// Fuzz target: any bytes through ResourceFormToText on memory streams. The core's own
+// exceptions are the orderly outcome of a malformed form; anything else (a crash, a
+// sanitizer report, a leak, a foreign exception) is a finding.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "convert/form_text.h"
+
+namespace {
+
+// The output may grow far beyond the input (indentation of deep nesting), but never past this.
+constexpr int64_t OutputLimit = 256 << 20;
+
+bool EndsWithEndLine(const quillon::TMemoryStream& output) {
+  constexpr std::string_view EndLine = "end\r\n";
+  const auto bytes = output.Bytes();
+  return bytes.size() >= EndLine.size() && std::memcmp(bytes.data() + bytes.size() - EndLine.size(),
+                                                       EndLine.data(), EndLine.size()) == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The stream's block is allocated to the exact size, so AddressSanitizer sees any read past it.
+  quillon::TMemoryStream input;
+  input.SetSize(static_cast<int64_t>(size));
+  if (size > 0) std::memcpy(input.Bytes().data(), data, size);
+  quillon::TMemoryStream output(OutputLimit);
+
+  quillon::DecimalMark = ',';
+  bool converted = true;
+  try {
+    quillon::ResourceFormToText(input, output);
+  } catch (const quillon::Exception&) {
+    converted = false;
+  }
+  // The conversion puts the decimal mark back on every path, and a finished text ends its root.
+  if (quillon::DecimalMark != ',') __builtin_trap();
+  if (converted && !EndsWithEndLine(output)) __builtin_trap();
+  return 0;
+}
