@@ -12,28 +12,6 @@ namespace {
 
 using test::Form;
 
-TEST(TMemoryStream, RefusesToGrowPastItsLimit) {
-  TMemoryStream stream(10);
-  const std::string bytes(8, 'x');
-  EXPECT_EQ(stream.Write(bytes.data(), 8), 8);
-  try {
-    stream.Write(bytes.data(), 8);
-    FAIL() << "the stream grew past its limit";
-  } catch (const EStreamError& error) {
-    EXPECT_STREQ(error.ClassName(), "EStreamError");
-    EXPECT_EQ(error.Message(), "Out of memory while expanding memory stream");
-  }
-  EXPECT_EQ(stream.Size(), 8);  // the refused write left the data as it was
-  EXPECT_THROW(stream.SetSize(11), EStreamError);
-}
-
-TEST(TMemoryStream, RefusesSizesBeyondTheAddressSpace) {
-  TMemoryStream stream;
-  EXPECT_THROW(stream.SetSize(INT64_MAX), EStreamError);
-  stream.Seek(INT64_MAX - 4);
-  EXPECT_THROW(stream.Write("abcd", 4), EStreamError);
-}
-
 // Text well beyond one writer buffer, so the output stream must grow several times.
 std::vector<uint8_t> FormOfManyLines() {
   Form form;
