@@ -13,21 +13,13 @@
 namespace quillon {
 namespace {
 
-using test::ConvertStream;
-using test::ExpectConversions;
-using test::Form;
-using test::Lines;
-using test::Root;
-using test::RootText;
-
-std::string Repeat(std::string_view piece, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += piece;
-  return text;
-}
+using namespace test;  // the builder and the case tables
 
 const std::string x63(63, 'x');
 const std::string x64(64, 'x');
+
+// The builder chains below are laid out as the stream nests.
+// clang-format off
 
 TEST(EmitString, WritesRunsCodesAndSegments) {
   const std::string aToJ70 = Repeat("abcdefghij", 7);
@@ -42,16 +34,8 @@ TEST(EmitString, WritesRunsCodesAndSegments) {
       {"apostrophes only", Root().Prop("Text").String("''").End().End().Stream(),
        RootText({"  Text = #39#39"})},
       {"empty kinds",
-       Root()
-           .Prop("A")
-           .String("")
-           .Prop("B")
-           .LString("")
-           .Prop("C")
-           .WString(u"")
-           .End()
-           .End()
-           .Stream(),
+       Root().Prop("A").String("").Prop("B").LString("").Prop("C").WString(u"")
+             .End().End().Stream(),
        RootText({"  A = ''", "  B = ''", "  C = ''"})},
       {"bytes 127 to 255 raw", Root().Prop("Text").String("\x7F\x80\xE9\xFF").End().End().Stream(),
        RootText({"  Text = '\x7F\x80\xE9\xFF'"})},
@@ -77,15 +61,9 @@ TEST(EmitString, WritesRunsCodesAndSegments) {
                  "    '" + text300.substr(128, 64) + "' +",
                  "    '" + text300.substr(192, 64) + "' +", "    '" + text300.substr(256) + "'"})},
       {"nested object indents one level more",
-       Root()
-           .End()
-           .Object("TPanel", "Panel1")
-           .Prop("Caption")
-           .String(x64 + "y")
-           .End()
-           .End()
-           .End()
-           .Stream(),
+       Root().End()
+             .Object("TPanel", "Panel1").Prop("Caption").String(x64 + "y").End().End()
+             .End().Stream(),
        Lines({"object Form1: TForm1", "  object Panel1: TPanel",
               "    Caption = ", "      '" + x64 + "' +", "      'y'", "  end", "end"})},
   });
@@ -103,15 +81,13 @@ TEST(EmitWideString, WritesUnitsUpTo255RawAndCodesAbove) {
       {"ASCII as the byte string", Root().Prop("Hint").WString(u"It's\r\n").End().End().Stream(),
        RootText({"  Hint = 'It'#39's'#13#10"})},
       {"long with codes",
-       Root()
-           .Prop("Caption")
-           .WString(std::u16string(63, u'x') + u"\u0416\u0416y")
-           .End()
-           .End()
-           .Stream(),
+       Root().Prop("Caption").WString(std::u16string(63, u'x') + u"\u0416\u0416y")
+             .End().End().Stream(),
        RootText({"  Caption = ", "    '" + x63 + "'#1046 +", "    #1046'y'"})},
   });
 }
+
+// clang-format on
 
 TEST(EmitString, FailsOnAWrongTagOrInputCutShort) {
   struct Failure {

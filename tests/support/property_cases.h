@@ -27,6 +27,12 @@ inline std::string RootText(std::initializer_list<std::string_view> propertyLine
   return Lines({"object Form1: TForm1"}) + Lines(propertyLines) + Lines({"end"});
 }
 
+inline std::string Repeat(std::string_view piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 struct Case {
   const char* Name;
   std::vector<uint8_t> Input;  // a binary form stream, from its signature

@@ -1,0 +1,233 @@
+#include "convert/compound_text.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "convert/reader.h"
+#include "tests/support/form_builder.h"
+#include "tests/support/property_cases.h"
+
+namespace quillon {
+namespace {
+
+using namespace test;  // the builder and the case tables
+
+std::vector<uint8_t> Counting(int count) {
+  std::vector<uint8_t> data(static_cast<size_t>(count));
+  std::iota(data.begin(), data.end(), uint8_t{0});
+  return data;
+}
+
+// The builder chains below are laid out as the stream nests, one value or item a line.
+// clang-format off
+
+TEST(EmitList, WritesItemsOnLinesOfTheirOwn) {
+  ExpectConversions({
+      {"strings, empty and nested",
+       Root().Prop("Items.Strings").List().String("First").String("Second").End()
+             .Prop("Empty").List().End()
+             .Prop("Nested").List().Int(1).List().Int(2).Int(3).End().List().End().End()
+             .End().End().Stream(),
+       RootText({"  Items.Strings = (", "    'First'", "    'Second')", "  Empty = ()",
+                 "  Nested = (", "    1", "    (", "      2", "      3)", "    ())"})},
+      {"long string item",
+       Root().Prop("Long").List().String(std::string(70, 'x')).End()
+             .End().End().Stream(),
+       RootText({"  Long = (", "    ", "      '" + std::string(64, 'x') + "' +",
+                 "      'xxxxxx')"})},
+      {"compound items open on the item's line",
+       Root().Prop("Mixed").List()
+                 .Set({"a", "b"})
+                 .Binary({1, 2})
+                 .Collection().Item().End().End()
+                 .Ident("clRed")
+             .End()
+             .End().End().Stream(),
+       RootText({"  Mixed = (", "    [a, b]", "    {0102}", "    <", "      item", "      end>",
+                 "    clRed)"})},
+  });
+}
+
+TEST(EmitSet, WritesNamesAsStored) {
+  ExpectConversions({
+      {"two names and none",
+       Root().Prop("Anchors").Set({"akLeft", "akTop"})
+             .Prop("Options").Set({})
+             .End().End().Stream(),
+       RootText({"  Anchors = [akLeft, akTop]", "  Options = []"})},
+      {"one name of any characters",
+       Root().Prop("Style").Set({"it's, #1"}).End().End().Stream(),
+       RootText({"  Style = [it's, #1]"})},
+  });
+}
+
+TEST(EmitCollection, WritesItemsWithTheirIndexAndProperties) {
+  ExpectConversions({
+      {"three items and an empty collection",
+       Root().Prop("Columns").Collection()
+                 .Item().Prop("Caption").String("Name").Prop("Width").Int(80).End()
+                 .Int(5).Item().Prop("Caption").String("Size").End()
+                 .Item().End()
+             .End()
+             .Prop("Panels").Collection().End()
+             .End().End().Stream(),
+       RootText({"  Columns = <", "    item", "      Caption = 'Name'", "      Width = 80",
+                 "    end", "    item [5]", "      Caption = 'Size'", "    end", "    item",
+                 "    end>", "  Panels = <>"})},
+      {"indexes of each whole width",
+       Root().Prop("Items").Collection()
+                 .Byte(svInt8).Byte(0xFF).Item().End()
+                 .Int16(-300).Item().End()
+                 .Int32(70000).Item().End()
+             .End()
+             .End().End().Stream(),
+       RootText({"  Items = <", "    item [-1]", "    end", "    item [-300]", "    end",
+                 "    item [70000]", "    end>"})},
+      {"nested collection and list",
+       Root().Prop("Bands").Collection()
+                 .Item()
+                     .Prop("Lines").List().String("a").End()
+                     .Prop("Sub").Collection().Item().Prop("Tag").Int(1).End().End()
+                 .End()
+             .End()
+             .End().End().Stream(),
+       RootText({"  Bands = <", "    item", "      Lines = (", "        'a')", "      Sub = <",
+                 "        item", "          Tag = 1", "        end>", "    end>"})},
+  });
+}
+
+TEST(EmitBinary, WritesRowsOfThirtyTwoBytes) {
+  ExpectConversions({
+      {"40, 3, 32 and no bytes",
+       Root().Prop("Data").Binary(Counting(40))
+             .Prop("Small").Binary({10, 255, 16})
+             .Prop("Exact").Binary(std::vector<uint8_t>(32, 171))
+             .Prop("None").Binary({})
+             .End().End().Stream(),
+       RootText({"  Data = {",
+                 "    000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F",
+                 "    2021222324252627}",
+                 "  Small = {0AFF10}",
+                 "  Exact = {",
+                 "    ABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABAB}",
+                 "  None = {}"})},
+      {"31 bytes on the property line",
+       Root().Prop("Data").Binary(std::vector<uint8_t>(31, 0x5A)).End().End().Stream(),
+       RootText({"  Data = {" + Repeat("5A", 31) + "}"})},
+      {"33 bytes",
+       Root().Prop("Data").Binary(std::vector<uint8_t>(33, 0xC3)).End().End().Stream(),
+       RootText({"  Data = {", "    " + Repeat("C3", 32), "    C3}"})},
+      {"negative count takes no data",
+       Root().Prop("Data").Byte(svBinary).Int32Raw(-5)
+             .Prop("Next").Int(1)
+             .End().End().Stream(),
+       RootText({"  Data = {}", "  Next = 1"})},
+  });
+}
+
+TEST(CompoundValues, FollowTheLowSevenBitsOfTheirTag) {
+  ExpectConversions({
+      {"high bit set",
+       Root().Prop("L").Byte(0x81).Int(1).End()
+             .Prop("B").Byte(0x8A).Int32Raw(1).Byte(0xEE)
+             .Prop("S").Byte(0x8B).Name("x").Name("")
+             .Prop("C").Byte(0x8E).Item().End().End()
+             .End().End().Stream(),
+       RootText({"  L = (", "    1)", "  B = {EE}", "  S = [x]", "  C = <", "    item",
+                 "    end>"})},
+  });
+}
+
+struct Failure {
+  const char* Name;
+  std::vector<uint8_t> Input;
+  std::string Written;  // after the root's header line
+  std::string Message;
+};
+
+void ExpectFailures(const std::vector<Failure>& failures) {
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.Name);
+    const auto result = ConvertStream(f.Input);
+    EXPECT_EQ(result.ErrorClass, "EReadError");
+    EXPECT_EQ(result.ErrorMessage, f.Message);
+    EXPECT_EQ(result.Text, Lines({"object Form1: TForm1"}) + f.Written);
+  }
+}
+
+TEST(CompoundValues, FailAfterWritingWhatCameBefore) {
+  const std::string row = "    000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F";
+  const auto data40 = Counting(40);
+  const std::string_view first35(reinterpret_cast<const char*>(data40.data()), 35);
+  ExpectFailures({
+      {"list cut short",
+       Root().Prop("Items").List().String("a").Stream(),
+       "  Items = (\r\n    'a'", "Stream read error"},
+      {"set cut short",
+       Root().Prop("Anchors").Byte(svSet).Name("akLeft").Stream(),
+       "  Anchors = [akLeft", "Stream read error"},
+      {"collection cut short",
+       Root().Prop("Columns").Collection().Item().Prop("Width").Int(80).Stream(),
+       "  Columns = <\r\n    item\r\n      Width = 80\r\n", "Stream read error"},
+      {"binary cut short",
+       Root().Prop("Data").Byte(svBinary).Int32Raw(40).Raw(first35).Stream(),
+       "  Data = {\r\n" + row + "\r\n    ", "Stream read error"},
+      {"binary count beyond the input",
+       Root().Prop("Data").Byte(svBinary).Int32Raw(INT32_MAX).Bytes({1, 2, 3}).Stream(),
+       "  Data = {\r\n    ", "Stream read error"},
+      {"item not opening with svList",
+       Root().Prop("Columns").Collection().Int(3).String("x").End().End().Stream(),
+       "  Columns = <\r\n    item [3]\r\n", "Invalid property value"},
+      {"svInt64 is no index",
+       Root().Prop("Columns").Collection().Int64(3).Item().End().End().Stream(),
+       "  Columns = <\r\n    item\r\n", "Invalid property value"},
+  });
+}
+
+// clang-format on
+
+// Lists inside the root object, each one level deeper than the one before.
+std::vector<uint8_t> NestedLists(int depth) {
+  Form form = Root();
+  form.Prop("Deep");
+  for (int i = 0; i < depth; ++i) form.List();
+  for (int i = 0; i < depth; ++i) form.End();
+  return form.End().End().Stream();
+}
+
+// Collections whose one item holds the next collection.
+std::vector<uint8_t> NestedCollections(int depth) {
+  Form form = Root();
+  form.Prop("Deep");
+  for (int i = 0; i < depth; ++i) form.Collection().Item().Prop("Sub");
+  form.Int(0);
+  for (int i = 0; i < depth; ++i) form.End().End();
+  return form.End().End().Stream();
+}
+
+TEST(CompoundValues, RefuseNestingDeeperThanTheLimit) {
+  // The root object is one level of nesting itself.
+  for (auto nested : {NestedLists, NestedCollections}) {
+    const auto within = ConvertStream(nested(MaxNestingDepth - 1));
+    EXPECT_EQ(within.ErrorMessage, "");
+    for (int depth : {MaxNestingDepth, 100000}) {
+      SCOPED_TRACE(depth);
+      const auto beyond = ConvertStream(nested(depth));
+      EXPECT_EQ(beyond.ErrorClass, "EReadError");
+      EXPECT_EQ(beyond.ErrorMessage, "Form nesting too deep");
+    }
+  }
+}
+
+TEST(BytesToHex, WritesTwoUpperCaseDigitsPerByte) {
+  const std::vector<uint8_t> bytes = {0x00, 0x0A, 0x9F, 0xF0, 0xFF};
+  std::string text(10, '?');
+  BytesToHex(bytes.data(), static_cast<int>(bytes.size()), text.data());
+  EXPECT_EQ(text, "000A9FF0FF");
+}
+
+}  // namespace
+}  // namespace quillon
