@@ -1,0 +1,15 @@
+// What the platform_facts helper reports under wine, as name=value pairs.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "tests/windows/wine_process.h"
+
+namespace quillon::test {
+
+std::map<std::string, std::string> PlatformFacts(const WineOptions& options);
+
+WineOptions InLocale(const std::string& locale, OutputKind output = OutputKind::File);
+
+}  // namespace quillon::test

@@ -1,0 +1,33 @@
+// The Win32 layer's locale and code page facts under wine. Wine keeps the user's locale in the
+// prefix, so these tests run alone.
+#include <gtest/gtest.h>
+
+#include "tests/windows/platform_facts.h"
+
+namespace quillon::test {
+namespace {
+
+TEST(PlatformLocale, WesternLocaleHasNoDoubleByteCodePage) {
+  auto facts = PlatformFacts(InLocale("en_US.UTF-8"));
+  EXPECT_EQ(facts["decimal-mark"], ".");
+  EXPECT_EQ(facts["double-byte"], "0");
+  EXPECT_EQ(facts["lead-bytes"], "");
+  // Code page 1252: the kana and the Thai letter become its default character '?'.
+  EXPECT_EQ(facts["ansi-kana"], "3F3F");
+  EXPECT_EQ(facts["ansi-latin"], "636166E9");
+}
+
+TEST(PlatformLocale, DecimalMarkComesFromTheUsersLocale) {
+  EXPECT_EQ(PlatformFacts(InLocale("de_DE.UTF-8"))["decimal-mark"], ",");
+}
+
+TEST(PlatformLocale, JapaneseLocaleHasCodePage932) {
+  auto facts = PlatformFacts(InLocale("ja_JP.UTF-8"));
+  EXPECT_EQ(facts["double-byte"], "1");
+  EXPECT_EQ(facts["lead-bytes"], "81-9F,E0-FC");
+  // Shift JIS: hiragana a is 82 A0; the Thai letter is the default character.
+  EXPECT_EQ(facts["ansi-kana"], "82A03F");
+}
+
+}  // namespace
+}  // namespace quillon::test

@@ -1,0 +1,58 @@
+// Starts a program with an exact command line, which wine's own start-up would re-quote, and
+// ends with its exit code. The test gives the program in QUILLON_PROGRAM and the whole command
+// line in QUILLON_COMMAND_LINE. With QUILLON_HOLD_FILE it first opens that file sharing reading
+// only and keeps it open while the program runs, as another process that denies writing would.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Environment(const char* name) {
+  const DWORD length = GetEnvironmentVariableA(name, nullptr, 0);
+  if (length == 0) return {};
+  std::string value(length, '\0');
+  value.resize(GetEnvironmentVariableA(name, value.data(), length));
+  return value;
+}
+
+int Fail(const char* what) {
+  std::fprintf(stderr, "launch_command_line: %s failed (error %lu)\n", what, GetLastError());
+  return 125;
+}
+
+}  // namespace
+
+int main() {
+  const std::string program = Environment("QUILLON_PROGRAM");
+  std::string commandLine = Environment("QUILLON_COMMAND_LINE");
+  const std::string held = Environment("QUILLON_HOLD_FILE");
+  if (program.empty()) return Fail("reading QUILLON_PROGRAM");
+
+  HANDLE holder = INVALID_HANDLE_VALUE;
+  if (!held.empty()) {
+    holder = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (holder == INVALID_HANDLE_VALUE) return Fail("holding the file");
+  }
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION child{};
+  if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                      nullptr, &startup, &child)) {
+    return Fail("starting the program");
+  }
+  WaitForSingleObject(child.hProcess, INFINITE);
+  DWORD exitCode = 125;
+  GetExitCodeProcess(child.hProcess, &exitCode);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+  return static_cast<int>(exitCode);
+}
