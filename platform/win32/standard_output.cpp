@@ -8,13 +8,8 @@
 namespace quillon::platform {
 
 namespace {
-HANDLE StdoutHandle() { return GetStdHandle(STD_OUTPUT_HANDLE); }
-}  // namespace
-
-bool StdoutIsCharacterDevice() { return GetFileType(StdoutHandle()) == FILE_TYPE_CHAR; }
-
-bool WriteStdout(const char* bytes, size_t count) {
-  const HANDLE output = StdoutHandle();
+bool WriteAll(DWORD channel, const char* bytes, size_t count) {
+  const HANDLE output = GetStdHandle(channel);
   if (output == nullptr || output == INVALID_HANDLE_VALUE) return false;
   while (count > 0) {
     const auto offered = static_cast<DWORD>(std::min<size_t>(count, MAXDWORD));
@@ -24,6 +19,22 @@ bool WriteStdout(const char* bytes, size_t count) {
     count -= accepted;
   }
   return true;
+}
+}  // namespace
+
+// A write to a closed pipe fails on Windows with an error code and sends no signal.
+void PrepareStandardOutput() {}
+
+bool StdoutIsCharacterDevice() {
+  return GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR;
+}
+
+bool WriteStdout(const char* bytes, size_t count) {
+  return WriteAll(STD_OUTPUT_HANDLE, bytes, count);
+}
+
+bool WriteStderr(const char* bytes, size_t count) {
+  return WriteAll(STD_ERROR_HANDLE, bytes, count);
 }
 
 }  // namespace quillon::platform
