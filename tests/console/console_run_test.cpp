@@ -1,0 +1,383 @@
+// Runs the real console program in a fresh directory and checks standard output, the exit code
+// and every file in the directory afterwards. The program under test and an optional launcher
+// (such as wine for the Windows build) come from QUILLON_CONSOLE and QUILLON_CONSOLE_LAUNCHER.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/exception_text_parts.h"
+#include "tests/support/form_builder.h"
+#include "tests/support/run_program.h"
+
+namespace quillon {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Form;
+using test::Lines;
+using test::ProgramRun;
+using test::RunOptions;
+using test::StdoutKind;
+
+std::string ProgramUnderTest() {
+  const char* chosen = std::getenv("QUILLON_CONSOLE");
+  return chosen != nullptr && *chosen != '\0' ? chosen : QUILLON_CONSOLE_DEFAULT;
+}
+
+std::vector<std::string> Launcher() {
+  std::vector<std::string> words;
+  const char* chosen = std::getenv("QUILLON_CONSOLE_LAUNCHER");
+  std::istringstream line(chosen != nullptr ? chosen : "");
+  for (std::string word; line >> word;) words.push_back(word);
+  return words;
+}
+
+// Cases that reach past the program into POSIX itself (links, permissions, descriptors).
+#define SKIP_UNLESS_NATIVE() \
+  if (!Launcher().empty()) GTEST_SKIP() << "POSIX-only case, skipped under a launcher"
+
+std::string Bytes(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+const std::string Usage = Lines({
+    "",
+    "quilon : Converts Delphi/C++Builder binary forms to text.",
+    "         Version 0.01, 1 Dec 1999, see README.md.",
+    "",
+    "Usage  : quilon filename.dfm [filename.txt]",
+    "         If an output filename is not specified the default is",
+    "         to use the input filename with a .txt extension.",
+});
+const std::string SameName =
+    Usage + Lines({"", "Conversion failed. Input and output files cannot have same name."});
+const std::string InvalidFormat =
+    Lines({"", "quilon : Conversion failed. Invalid format or file is already in text format."});
+
+std::string CannotOpen(const std::string& name) {
+  return Lines({"", "quilon : " + name + " does not exist or cannot be opened."});
+}
+std::string CannotWrite(const std::string& name) {
+  return Lines({"", "quilon : Cannot write to " + name + "."});
+}
+
+// A form of the kinds every build converts, and its text worked out by hand.
+const std::string GoodForm = Bytes(Form()
+                                       .Signature()
+                                       .Object("TForm1", "Form1")
+                                       .Prop("Left")
+                                       .Int(60)
+                                       .Prop("Tag")
+                                       .Int(-70000)
+                                       .Prop("Color")
+                                       .Ident("clBtnFace")
+                                       .Prop("Visible")
+                                       .False()
+                                       .End()
+                                       .Object("TButton", "Button1")
+                                       .Prop("Default")
+                                       .True()
+                                       .End()
+                                       .End()
+                                       .End()
+                                       .Resource());
+const std::string GoodText =
+    Lines({"object Form1: TForm1", "  Left = 60", "  Tag = -70000", "  Color = clBtnFace",
+           "  Visible = False", "  object Button1: TButton", "    Default = True", "  end", "end"});
+// Ends after a property name, where a value must follow.
+const std::string CutShort =
+    Bytes(Form().Signature().Object("TForm1", "Form1").Prop("Left").Int(60).Prop("Top").Resource());
+const std::string NoSignature =
+    Bytes(Form().Raw("TPF1").Object("TForm1", "Form1").End().End().Resource());
+const std::string TextForm = "object Form1: TForm1\r\n  Left = 60\r\nend\r\n";
+
+// Every entry of the directory: a file's bytes, "<dir>" or "-> target".
+using Listing = std::map<std::string, std::string>;
+
+class ConsoleRun : public ::testing::Test {
+ protected:
+  const fs::path& Dir() const { return dir_.Path(); }
+
+  void Put(const std::string& name, const std::string& bytes) {
+    const fs::path path = Dir() / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+
+  Listing List() const {
+    Listing entries;
+    for (const auto& entry : fs::recursive_directory_iterator(Dir())) {
+      const std::string name = fs::relative(entry.path(), Dir()).string();
+      if (entry.is_symlink()) {
+        entries[name] = "-> " + fs::read_symlink(entry.path()).string();
+      } else if (entry.is_directory()) {
+        entries[name] = "<dir>";
+      } else {
+        std::ifstream file(entry.path(), std::ios::binary);
+        entries[name].assign(std::istreambuf_iterator<char>(file), {});
+      }
+    }
+    return entries;
+  }
+
+  ProgramRun Run(const std::vector<std::string>& arguments, const RunOptions& options = {}) {
+    std::vector<std::string> command = Launcher();
+    command.push_back(ProgramUnderTest());
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return test::RunProgram(command, Dir(), options);
+  }
+
+ private:
+  test::TemporaryDirectory dir_;
+};
+
+// Checks the exception text: its class, this program's file name, an address, the message.
+void ExpectExceptionText(const std::string& text, const std::string& className,
+                         const std::string& message) {
+  const auto parts = test::SplitExceptionText(text);
+  ASSERT_TRUE(parts) << text;
+  EXPECT_EQ(parts->ClassName, className);
+  EXPECT_EQ(parts->Module, fs::path(ProgramUnderTest()).filename().string());
+  EXPECT_EQ(parts->Message, message);
+  // Raised by our own code, so the address lies inside the program file.
+  const auto offset = std::stoul(parts->Address, nullptr, 16);
+  EXPECT_NE(offset, 0u);
+  EXPECT_LT(offset, fs::file_size(ProgramUnderTest()));
+}
+
+struct Case {
+  const char* title;
+  Listing before;
+  std::vector<std::string> arguments;
+  std::string stdoutText;
+  Listing after;  // the whole directory once the program has ended
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.title; }
+
+// Every path the program handles itself ends with exit code 0.
+const Case HandledCases[] = {
+    {"no argument", {{"form.dfm", GoodForm}}, {}, Usage, {{"form.dfm", GoodForm}}},
+    {"three arguments",
+     {{"form.dfm", GoodForm}},
+     {"form.dfm", "out.txt", "x"},
+     Usage,
+     {{"form.dfm", GoodForm}}},
+    {"a pair of quotes is no argument", {}, {""}, Usage, {}},
+    {"derived name equals the input",
+     {{"form.txt", TextForm}},
+     {"form.txt"},
+     SameName,
+     {{"form.txt", TextForm}}},
+    {"two equal names",
+     {{"form.dfm", GoodForm}},
+     {"form.dfm", "form.dfm"},
+     SameName,
+     {{"form.dfm", GoodForm}}},
+    {"two spellings of one file",
+     {{"form.dfm", GoodForm}},
+     {"./form.dfm", "form.dfm"},
+     SameName,
+     {{"form.dfm", GoodForm}}},
+    {"two spellings through a directory",
+     {{"sub/form.dfm", GoodForm}},
+     {"sub/form.dfm", "sub/../sub/form.dfm"},
+     SameName,
+     {{"sub", "<dir>"}, {"sub/form.dfm", GoodForm}}},
+    {"derived name",
+     {{"form.dfm", GoodForm}},
+     {"form.dfm"},
+     "",
+     {{"form.dfm", GoodForm}, {"form.txt", GoodText}}},
+    {"derived name without extension",
+     {{"form", GoodForm}},
+     {"form"},
+     "",
+     {{"form", GoodForm}, {"form.txt", GoodText}}},
+    {"derived name with a blank",
+     {{"my form.dfm", GoodForm}},
+     {"my form.dfm"},
+     "",
+     {{"my form.dfm", GoodForm}, {"my form.txt", GoodText}}},
+    // A forward slash is no separator for the rule: the full stop of the directory counts.
+    {"derived name past a directory's full stop",
+     {{"old.dir/form", GoodForm}},
+     {"old.dir/form"},
+     "",
+     {{"old.dir", "<dir>"}, {"old.dir/form", GoodForm}, {"old.txt", GoodText}}},
+    {"named output",
+     {{"form.dfm", GoodForm}},
+     {"form.dfm", "out.text"},
+     "",
+     {{"form.dfm", GoodForm}, {"out.text", GoodText}}},
+    {"existing output replaced",
+     {{"form.dfm", GoodForm}, {"form.txt", std::string(5000, 'x')}},
+     {"form.dfm"},
+     "",
+     {{"form.dfm", GoodForm}, {"form.txt", GoodText}}},
+    {"input missing", {}, {"form.dfm"}, CannotOpen("form.dfm"), {}},
+    {"input is a directory",
+     {{"dir.dfm/keep", ""}},
+     {"dir.dfm", "out.txt"},
+     CannotOpen("dir.dfm"),
+     {{"dir.dfm", "<dir>"}, {"dir.dfm/keep", ""}}},
+    {"over-long input name", {}, {std::string(4097, 'a')}, CannotOpen(std::string(4097, 'a')), {}},
+    {"output in a missing directory",
+     {{"form.dfm", GoodForm}},
+     {"form.dfm", "missing/out.txt"},
+     CannotWrite("missing/out.txt"),
+     {{"form.dfm", GoodForm}}},
+    {"output is a directory",
+     {{"form.dfm", GoodForm}, {"out/keep", ""}},
+     {"form.dfm", "out"},
+     CannotWrite("out"),
+     {{"form.dfm", GoodForm}, {"out", "<dir>"}, {"out/keep", ""}}},
+    {"over-long output name",
+     {{"form.dfm", GoodForm}},
+     {"form.dfm", std::string(5000, 'b')},
+     CannotWrite(std::string(5000, 'b')),
+     {{"form.dfm", GoodForm}}},
+    // The output probe has emptied the output before the input turns out to be no binary form.
+    {"text-form input",
+     {{"form.dfm", TextForm}, {"form.txt", "old"}},
+     {"form.dfm"},
+     InvalidFormat,
+     {{"form.dfm", TextForm}, {"form.txt", ""}}},
+    {"empty input",
+     {{"form.dfm", ""}},
+     {"form.dfm"},
+     InvalidFormat,
+     {{"form.dfm", ""}, {"form.txt", ""}}},
+};
+
+class HandledRun : public ConsoleRun, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(HandledRun, WritesItsMessageAndEndsWithZero) {
+  const Case& c = GetParam();
+  for (const auto& [name, bytes] : c.before) Put(name, bytes);
+  const ProgramRun run = Run(c.arguments);
+  EXPECT_EQ(run.Stdout, c.stdoutText);
+  EXPECT_EQ(run.Stderr, "");
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(List(), c.after);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (const char* c = info.param.title; *c != '\0'; ++c)
+    name.push_back(std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HandledRun, ::testing::ValuesIn(HandledCases), CaseName);
+
+TEST_F(ConsoleRun, AnAbsoluteAndARelativeNameOfOneFileAreTheSameName) {
+  Put("form.dfm", GoodForm);
+  const ProgramRun run = Run({(Dir() / "form.dfm").string(), "form.dfm"});
+  EXPECT_EQ(run.Stdout, SameName);
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(List(), (Listing{{"form.dfm", GoodForm}}));
+}
+
+TEST_F(ConsoleRun, LinksToTheInputAreTheSameName) {
+  SKIP_UNLESS_NATIVE();
+  Put("form.dfm", GoodForm);
+  fs::create_symlink("form.dfm", Dir() / "link.txt");
+  fs::create_hard_link(Dir() / "form.dfm", Dir() / "hard.txt");
+  // form.txt, the derived name, is itself a link to the input.
+  fs::create_symlink("form.dfm", Dir() / "form.txt");
+  const Listing before = List();
+  for (const char* output : {"link.txt", "hard.txt"}) {
+    SCOPED_TRACE(output);
+    const ProgramRun run = Run({"form.dfm", output});
+    EXPECT_EQ(run.Stdout, SameName);
+    EXPECT_EQ(run.ExitCode, 0);
+  }
+  EXPECT_EQ(Run({"form.dfm"}).Stdout, SameName);
+  EXPECT_EQ(List(), before);
+}
+
+TEST_F(ConsoleRun, AFileThatCannotBeOpenedForWritingFailsTheInputProbe) {
+  SKIP_UNLESS_NATIVE();
+  Put("form.dfm", GoodForm);
+  fs::permissions(Dir() / "form.dfm",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  RunOptions options;
+  if (::geteuid() == 0) {
+    // Root may write any file: run as an ordinary user, for whom the mode holds.
+    fs::permissions(Dir(), fs::perms::all & ~(fs::perms::group_write | fs::perms::others_write));
+    options.As = test::Identity{65534, 65534};
+  }
+  const ProgramRun run = Run({"form.dfm"}, options);
+  if (run.ExitCode == 127 && run.Stdout.empty())
+    GTEST_SKIP() << "the program cannot be started as user 65534";
+  EXPECT_EQ(run.Stdout, CannotOpen("form.dfm"));
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(List(), (Listing{{"form.dfm", GoodForm}}));
+}
+
+TEST_F(ConsoleRun, AMalformedStreamEndsWithTheExceptionTextAndOne) {
+  const struct {
+    const char* title;
+    std::string input;
+    const char* message;
+  } cases[] = {
+      {"cut short", CutShort, "Stream read error."},
+      {"no signature behind the header", NoSignature, "Invalid stream format."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    Put("form.dfm", c.input);
+    Put("form.txt", "old text");
+    const ProgramRun run = Run({"form.dfm"});
+    ExpectExceptionText(run.Stdout, "EReadError", c.message);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(List(), (Listing{{"form.dfm", c.input}, {"form.txt", ""}}));
+  }
+}
+
+TEST_F(ConsoleRun, AnOutputThatCannotBeWrittenInFullIsAStreamWriteError) {
+  SKIP_UNLESS_NATIVE();
+  Put("form.dfm", GoodForm);
+  RunOptions options;
+  options.FileSizeLimit = 16;
+  const ProgramRun run = Run({"form.dfm"}, options);
+  ExpectExceptionText(run.Stdout, "EWriteError", "Stream write error.");
+  EXPECT_EQ(run.ExitCode, 1);
+}
+
+TEST_F(ConsoleRun, StandardOutputThatTakesNothingFailsWithTheTextOnStandardError) {
+  SKIP_UNLESS_NATIVE();
+  for (StdoutKind kind : {StdoutKind::ClosedPipe, StdoutKind::Full}) {
+    SCOPED_TRACE(kind == StdoutKind::Full ? "full device" : "closed pipe");
+    RunOptions options;
+    options.Stdout = kind;
+    const ProgramRun usage = Run({}, options);
+    EXPECT_EQ(usage.Signal, 0);
+    EXPECT_EQ(usage.ExitCode, 1);
+    ExpectExceptionText(usage.Stderr, "EInOutError", "Cannot write to standard output.");
+
+    // The exception that ended the run is the one told.
+    Put("form.dfm", CutShort);
+    const ProgramRun failed = Run({"form.dfm"}, options);
+    EXPECT_EQ(failed.ExitCode, 1);
+    ExpectExceptionText(failed.Stderr, "EReadError", "Stream read error.");
+
+    // A run that succeeds writes nothing, so nothing can fail.
+    Put("form.dfm", GoodForm);
+    const ProgramRun converted = Run({"form.dfm"}, options);
+    EXPECT_EQ(converted.ExitCode, 0);
+    EXPECT_EQ(converted.Stderr, "");
+    EXPECT_EQ(List(), (Listing{{"form.dfm", GoodForm}, {"form.txt", GoodText}}));
+  }
+}
+
+}  // namespace
+}  // namespace quillon
