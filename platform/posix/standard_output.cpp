@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,8 +22,18 @@ bool WriteAll(int fd, const char* bytes, size_t count) {
 }  // namespace
 
 // A closed pipe then fails the write with EPIPE, which the channel reports, instead of
-// ending the process without a word.
-void PrepareStandardOutput() { std::signal(SIGPIPE, SIG_IGN); }
+// ending the process without a word. A standard descriptor that was closed at start gets a
+// read-only stand-in: the files the program opens cannot take its number, and writes to it
+// still fail.
+void PrepareStandardOutput() {
+  std::signal(SIGPIPE, SIG_IGN);
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+      const int standIn = ::open("/dev/null", O_RDONLY);
+      if (standIn >= 0 && standIn != fd) ::close(standIn);
+    }
+  }
+}
 
 bool StdoutIsCharacterDevice() { return ::isatty(STDOUT_FILENO) == 1; }
 

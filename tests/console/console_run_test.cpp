@@ -355,8 +355,14 @@ TEST_F(ConsoleRun, AnOutputThatCannotBeWrittenInFullIsAStreamWriteError) {
 
 TEST_F(ConsoleRun, StandardOutputThatTakesNothingFailsWithTheTextOnStandardError) {
   SKIP_UNLESS_NATIVE();
-  for (StdoutKind kind : {StdoutKind::ClosedPipe, StdoutKind::Full}) {
-    SCOPED_TRACE(kind == StdoutKind::Full ? "full device" : "closed pipe");
+  const struct {
+    StdoutKind kind;
+    const char* title;
+  } outputs[] = {{StdoutKind::ClosedPipe, "closed pipe"},
+                 {StdoutKind::Full, "full device"},
+                 {StdoutKind::Closed, "no descriptor"}};
+  for (const auto& [kind, title] : outputs) {
+    SCOPED_TRACE(title);
     RunOptions options;
     options.Stdout = kind;
     const ProgramRun usage = Run({}, options);

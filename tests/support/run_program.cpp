@@ -45,8 +45,9 @@ struct Pipe {
 [[noreturn]] void StartChild(const std::vector<char*>& argv, const std::filesystem::path& directory,
                              const RunOptions& options, int stdoutFd, int stderrFd) {
   const int input = ::open("/dev/null", O_RDONLY);
-  if (input < 0 || ::dup2(input, 0) < 0 || ::dup2(stdoutFd, 1) < 0 || ::dup2(stderrFd, 2) < 0)
-    ::_exit(127);
+  if (input < 0 || ::dup2(input, 0) < 0 || ::dup2(stderrFd, 2) < 0) ::_exit(127);
+  if (stdoutFd >= 0 ? ::dup2(stdoutFd, 1) < 0 : ::close(1) != 0) ::_exit(127);
+  if (input > 2) ::close(input);
   // The program must cope with SIGPIPE itself, so it starts with the default action.
   ::signal(SIGPIPE, SIG_DFL);
   if (options.FileSizeLimit) {
@@ -103,6 +104,7 @@ ProgramRun RunProgram(const std::vector<std::string>& command,
   int stdoutFd = out.Ends[1];
   int full = -1;
   if (options.Stdout == StdoutKind::ClosedPipe) out.CloseRead();
+  if (options.Stdout == StdoutKind::Closed) stdoutFd = -1;
   if (options.Stdout == StdoutKind::Full) {
     full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     if (full < 0) Fail("/dev/full");

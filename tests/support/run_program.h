@@ -15,6 +15,7 @@ enum class StdoutKind {
   Pipe,        // collected
   ClosedPipe,  // a pipe whose reading end is closed before the program starts
   Full,        // /dev/full: every write fails
+  Closed,      // no descriptor at all
 };
 
 struct Identity {
