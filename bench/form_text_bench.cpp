@@ -1,0 +1,70 @@
+// The conversion core alone, memory to memory, on generated forms of each mix: MB/s of the
+// binary form read and of the text written.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "bench/form_generator.h"
+#include "convert/form_text.h"
+
+namespace {
+
+using namespace quillon;
+using namespace quillon::bench;
+
+const std::vector<uint8_t>& FormOf(FormMix mix, int64_t bytes) {
+  static std::map<std::pair<FormMix, int64_t>, std::vector<uint8_t>> forms;
+  auto& form = forms[{mix, bytes}];
+  if (form.empty()) form = GenerateForm(mix, bytes);
+  return form;
+}
+
+void ConvertForm(benchmark::State& state, FormMix mix) {
+  const auto& form = FormOf(mix, state.range(0));
+  TMemoryStream input;
+  input.SetSize(static_cast<int64_t>(form.size()));
+  std::copy(form.begin(), form.end(), input.Bytes().begin());
+  int64_t textBytes = 0;
+  for (auto _ : state) {
+    input.Seek(-input.Position());
+    TMemoryStream output;
+    try {
+      ResourceFormToText(input, output);
+    } catch (const Exception& error) {
+      state.SkipWithError(error.what());
+      return;
+    }
+    textBytes = output.Size();
+    benchmark::DoNotOptimize(output.Bytes().data());
+  }
+  using benchmark::Counter;
+  state.counters["input"] =
+      Counter(static_cast<double>(form.size()), Counter::kIsIterationInvariantRate);
+  state.counters["output"] =
+      Counter(static_cast<double>(textBytes), Counter::kIsIterationInvariantRate);
+  state.counters["text_per_byte"] =
+      static_cast<double>(textBytes) / static_cast<double>(form.size());
+}
+
+void Register() {
+  for (FormMix mix : AllMixes) {
+    benchmark::RegisterBenchmark(("ResourceFormToText/" + std::string(MixName(mix))).c_str(),
+                                 ConvertForm, mix)
+        ->Arg(1000 * 1000)
+        ->Arg(10 * 1000 * 1000)
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Register();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
