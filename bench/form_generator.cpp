@@ -142,6 +142,7 @@ std::vector<uint8_t> GenerateForm(FormMix mix, int64_t targetBytes) {
   form.Prop("Left").Int(192).Prop("Top").Int(107).Prop("Caption").String("Generated form");
   form.Prop("Color").Ident("clBtnFace").End();
   using ChildWriter = void (*)(Form&, Random&, int64_t);
+  // In the order of FormMix.
   constexpr ChildWriter Writers[] = {TypicalChild, BinaryChild, StringsChild, NumbersChild};
   const ChildWriter writeChild = Writers[static_cast<size_t>(mix)];
   for (int64_t number = 1; static_cast<int64_t>(form.Stream().size()) < targetBytes; ++number) {
