@@ -1,6 +1,7 @@
 #include "convert/stream.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -11,6 +12,8 @@
 namespace quillon {
 
 TMemoryStream::TMemoryStream(int64_t capacityLimit) : capacityLimit_(capacityLimit) {}
+
+void TMemoryStream::FreeBlock::operator()(uint8_t* block) const { std::free(block); }
 
 int32_t TMemoryStream::Read(void* destination, int32_t count) {
   if (count <= 0 || position_ >= size_) return 0;
@@ -52,12 +55,12 @@ void TMemoryStream::Reserve(int64_t needed, int64_t wanted) {
     Raise<EStreamError>(messages::MemoryStreamExpand);
   }
   const int64_t capacity = std::clamp(wanted, needed, std::min<int64_t>(capacityLimit_, std::numeric_limits<size_t>::max() / 2));
-  // Asked without throwing, so that a refused block is reported the same way under every
-  // allocator, sanitizers included (theirs abort on a failing throwing new).
-  std::unique_ptr<uint8_t[]> grown(new (std::nothrow) uint8_t[static_cast<size_t>(capacity)]);
-  if (!grown) Raise<EStreamError>(messages::MemoryStreamExpand);
-  if (size_ > 0) std::memcpy(grown.get(), memory_.get(), static_cast<size_t>(size_));
-  memory_ = std::move(grown);
+  // realloc reports a refused block by its result under every allocator, sanitizers included,
+  // and moves a large block by remapping its pages rather than copying them.
+  void* grown = std::realloc(memory_.get(), static_cast<size_t>(capacity));
+  if (grown == nullptr) Raise<EStreamError>(messages::MemoryStreamExpand);
+  static_cast<void>(memory_.release());
+  memory_.reset(static_cast<uint8_t*>(grown));
   capacity_ = capacity;
 }
 

@@ -41,7 +41,11 @@ class TMemoryStream final : public TStream {
  private:
   void Reserve(int64_t needed, int64_t wanted);
 
-  std::unique_ptr<uint8_t[]> memory_;
+  // A block of the C heap, so that growing can move whole pages (realloc) instead of copying.
+  struct FreeBlock {
+    void operator()(uint8_t* block) const;
+  };
+  std::unique_ptr<uint8_t, FreeBlock> memory_;
   int64_t capacity_ = 0;
   int64_t size_ = 0;
   int64_t position_ = 0;
