@@ -114,6 +114,20 @@ void NumbersChild(Form& form, Random& random, int64_t number) {
 
 }  // namespace
 
+// Collections indent their items' properties by two levels per level of nesting, so the deepest
+// indentation comes from collections nested to the limit with a list innermost; one-byte False
+// items there each become a line of 2 + 508 + 5 bytes.
+test::Form DeepestText(int32_t items) {
+  Form form;
+  form.Signature().Object("TForm1", "Form1").Prop("P").Collection();
+  for (int depth = 3; depth < MaxNestingDepth; ++depth) form.Item().Prop("P").Collection();
+  form.Item().Prop("P").List();
+  for (int32_t i = 0; i < items; ++i) form.False();
+  form.End();
+  for (int depth = 2; depth < MaxNestingDepth; ++depth) form.End().End();
+  return std::move(form.End().End());
+}
+
 std::string_view MixName(FormMix mix) {
   switch (mix) {
     case FormMix::Typical:
@@ -164,6 +178,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> HostileForms() {
   // The length hides in a value that ExpectTag passes over: a collection item without its list tag.
   forms.emplace_back("skipped_2gb",
                      root().Collection().Byte(svBinary).Int32Raw(INT32_MAX).Raw(filler).Resource());
+  forms.emplace_back("deepest_text", DeepestText(4096).Resource());
   return forms;
 }
 

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/form_builder.h"
+
 namespace quillon::bench {
 
 enum class FormMix {
@@ -30,5 +32,9 @@ std::vector<uint8_t> GenerateForm(FormMix mix, int64_t targetBytes);
 // Small files that claim lengths of gigabytes or nest as deep as allowed: each must convert
 // or fail within memory in proportion to its own size and its text.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> HostileForms();
+
+// The form with the most text per byte that the nesting limit allows: a list of items False
+// at the deepest indentation.
+test::Form DeepestText(int32_t items);
 
 }  // namespace quillon::bench
