@@ -2,27 +2,78 @@
 
 #include <bit>
 
+#include "convert/errors.h"
+
 namespace quillon {
 
 namespace {
-constexpr int ExponentBias = 16383;
+constexpr uint64_t IntegerBit = uint64_t{1} << 63;
 
-Extended80 Compose(bool negative, int exponentField, uint64_t significand) {
+// An IEEE binary number of the given field widths, as its bits.
+Extended80 Widen(uint64_t bits, int fractionBits, int exponentBits) {
+  const uint64_t fraction = bits & ((uint64_t{1} << fractionBits) - 1);
+  const int exponent = static_cast<int>((bits >> fractionBits) & ((1u << exponentBits) - 1));
+  const bool negative = ((bits >> (fractionBits + exponentBits)) & 1) != 0;
+  const int bias = (1 << (exponentBits - 1)) - 1;
+  const int maxExponent = (1 << exponentBits) - 1;
+  const int toTop = 63 - fractionBits;
+
+  if (exponent == maxExponent) {
+    const bool quiet = ((fraction >> (fractionBits - 1)) & 1) != 0;
+    if (fraction != 0 && !quiet) Raise<EInvalidOp>(messages::InvalidFloatingPointOperation);
+    return ComposeExtended(negative, ExtendedMaxExponentField, IntegerBit | (fraction << toTop));
+  }
+  if (exponent == 0) {
+    if (fraction == 0) return ComposeExtended(negative, 0, 0);
+    // A subnormal is fraction × 2^(1 - bias - fractionBits); it becomes a normal extended number.
+    const int shift = std::countl_zero(fraction);
+    return ComposeExtended(negative, ExtendedExponentBias + 63 + 1 - bias - fractionBits - shift,
+                           fraction << shift);
+  }
+  return ComposeExtended(negative, exponent - bias + ExtendedExponentBias,
+                         IntegerBit | (fraction << toTop));
+}
+}  // namespace
+
+ExtendedParts DecodeExtended(const Extended80& value) {
+  ExtendedParts parts;
+  for (int i = 7; i >= 0; --i) parts.Significand = (parts.Significand << 8) | value.Bytes[i];
+  const unsigned word =
+      static_cast<unsigned>(value.Bytes[8]) | (static_cast<unsigned>(value.Bytes[9]) << 8);
+  parts.Negative = (word & 0x8000u) != 0;
+  parts.ExponentField = static_cast<int32_t>(word & 0x7FFFu);
+
+  const bool integerBit = (parts.Significand & IntegerBit) != 0;
+  if (parts.ExponentField == 0)
+    parts.Class = ExtendedClass::Zero;
+  else if (parts.ExponentField == ExtendedMaxExponentField)
+    parts.Class = integerBit && parts.Significand != IntegerBit ? ExtendedClass::NaN
+                                                                : ExtendedClass::Infinity;
+  else
+    parts.Class = integerBit ? ExtendedClass::Finite : ExtendedClass::Unnormal;
+  return parts;
+}
+
+Extended80 ComposeExtended(bool negative, int32_t exponentField, uint64_t significand) {
   Extended80 x;
   for (int i = 0; i < 8; ++i) x.Bytes[i] = static_cast<uint8_t>(significand >> (8 * i));
-  const unsigned word = (negative ? 0x8000u : 0u) | static_cast<unsigned>(exponentField);
+  const unsigned word =
+      (negative ? 0x8000u : 0u) | (static_cast<unsigned>(exponentField) & 0x7FFFu);
   x.Bytes[8] = static_cast<uint8_t>(word);
   x.Bytes[9] = static_cast<uint8_t>(word >> 8);
   return x;
 }
-}  // namespace
 
 Extended80 ExtendedFromInteger(int64_t value) {
   if (value == 0) return {};
   const bool negative = value < 0;
-  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  const uint64_t magnitude =
+      negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   const int shift = std::countl_zero(magnitude);
-  return Compose(negative, ExponentBias + 63 - shift, magnitude << shift);
+  return ComposeExtended(negative, ExtendedExponentBias + 63 - shift, magnitude << shift);
 }
+
+Extended80 ExtendedFromSingle(uint32_t bits) { return Widen(bits, 23, 8); }
+Extended80 ExtendedFromDouble(uint64_t bits) { return Widen(bits, 52, 11); }
 
 }  // namespace quillon

@@ -1,0 +1,160 @@
+#include "convert/decimal_rounding.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+#include "convert/big_unsigned.h"
+#include "convert/powers_of_five.h"
+#include "convert/uint128.h"
+
+namespace quillon {
+
+namespace {
+constexpr uint64_t TenToThe17 = 100000000000000000u;
+constexpr uint64_t TenToThe18 = 1000000000000000000u;
+
+// How the part cut off by truncation compares with one half.
+enum class Remainder { Zero, BelowHalf, Half, AboveHalf };
+
+struct Truncated {
+  uint64_t Quotient = 0;
+  Remainder Rest = Remainder::Zero;
+};
+
+// x = significand × 2^binaryExponent is scaled to y = x × 10^Decimal = significand ×
+// 5^Decimal × 2^Binary. Exponent is the first guess of the decimal exponent P: it is the
+// true one or one below it, so y lies in [10^17, 10^19).
+struct Scaling {
+  int32_t Exponent = 0;
+  int32_t Decimal = 0;
+  int32_t Binary = 0;
+};
+
+// floor(k × log10 2) + 1 for the top bit of x at 2^k. The 32-bit fixed-point constant gives
+// the exact floor for every |k| up to 16500, which covers the extended format.
+Scaling PlanScaling(int32_t binaryExponent) {
+  const int64_t topBit = binaryExponent + 63;
+  const auto exponent = static_cast<int32_t>((topBit * 1292913986) >> 32) + 1;
+  const int32_t decimal = 18 - exponent;
+  return {exponent, decimal, binaryExponent + decimal};
+}
+
+Remainder FromCutBits(bool halfBit, bool lowerBits) {
+  if (halfBit) return lowerBits ? Remainder::AboveHalf : Remainder::Half;
+  return lowerBits ? Remainder::BelowHalf : Remainder::Zero;
+}
+
+// rest against divisor - rest, rest being less than the divisor.
+Remainder FromComparison(bool restIsZero, int restAgainstOtherPart) {
+  if (restIsZero) return Remainder::Zero;
+  if (restAgainstOtherPart < 0) return Remainder::BelowHalf;
+  return restAgainstOtherPart == 0 ? Remainder::Half : Remainder::AboveHalf;
+}
+
+// n >> bits, and how the bits shifted out compare with one half; bits from 1 to 127.
+Truncated ShiftOut(UInt128 n, int bits) {
+  const UInt128 cut = ShiftLeft(n, 128 - bits);
+  return {ShiftRight(n, bits).Low,
+          FromCutBits((cut.High >> 63) != 0, (cut.High << 1) != 0 || cut.Low != 0)};
+}
+
+Truncated Divide(UInt128 n, uint64_t d) {
+  const WideQuotient q = DivideWide(n, d);
+  const int against = q.Remainder < d - q.Remainder ? -1 : (q.Remainder == d - q.Remainder ? 0 : 1);
+  return {q.Quotient, FromComparison(q.Remainder == 0, against)};
+}
+
+// The work within 128 bits: 5^Decimal fits one word and the numerator two.
+bool TruncateFast(uint64_t significand, const Scaling& plan, Truncated& result) {
+  if (plan.Decimal >= 0) {
+    // x below 10^18: the scaling multiplies, and Binary is negative.
+    if (plan.Decimal > MaxWordPowerOfFive) return false;
+    result = ShiftOut(MultiplyWide(significand, WordPowersOfFive[plan.Decimal]), -plan.Binary);
+    return true;
+  }
+  const int32_t decimal = -plan.Decimal;
+  if (decimal > MaxWordPowerOfFive) return false;
+  if (plan.Binary >= 0) {
+    if (plan.Binary > 63) return false;
+    result = Divide(ShiftLeft(UInt128{0, significand}, plan.Binary), WordPowersOfFive[decimal]);
+    return true;
+  }
+  if (std::countl_zero(WordPowersOfFive[decimal]) < -plan.Binary) return false;
+  result = Divide(UInt128{0, significand}, WordPowersOfFive[decimal] << -plan.Binary);
+  return true;
+}
+
+// num / den for a quotient known to be below 10^19. The quotient is first estimated from
+// the top 64 bits of den, which can only overshoot, by at most two.
+Truncated DivideSmallQuotient(const BigUnsigned& num, const BigUnsigned& den) {
+  const int low = std::max(den.BitLength() - 64, 0);
+  uint64_t quotient =
+      DivideWide({num.BitsFrom(low + 64), num.BitsFrom(low)}, den.BitsFrom(low)).Quotient;
+  BigUnsigned product = den;
+  product.MultiplyBy(quotient);
+  while (Compare(product, num) > 0) {
+    --quotient;
+    product.Subtract(den);
+  }
+  BigUnsigned rest = num;
+  rest.Subtract(product);
+  BigUnsigned otherPart = den;
+  otherPart.Subtract(rest);
+  return {quotient, FromComparison(rest.BitLength() == 0, Compare(rest, otherPart))};
+}
+
+Truncated TruncateMultiWord(uint64_t significand, const Scaling& plan) {
+  if (plan.Decimal >= 0) {
+    BigUnsigned n = BigUnsigned::PowerOfFive(plan.Decimal);
+    n.MultiplyBy(significand);
+    const int bits = -plan.Binary;
+    return {n.BitsFrom(bits), FromCutBits(n.Bit(bits - 1), n.AnyBitBelow(bits - 1))};
+  }
+  BigUnsigned den = BigUnsigned::PowerOfFive(-plan.Decimal);
+  if (plan.Binary < 0) den.ShiftLeft(-plan.Binary);
+  BigUnsigned num(significand);
+  if (plan.Binary > 0) num.ShiftLeft(plan.Binary);
+  return DivideSmallQuotient(num, den);
+}
+
+// When y reached 10^18 the guess of P was one too low: one more digit is cut off.
+Truncated DivideByTen(Truncated t) {
+  const uint64_t digit = t.Quotient % 10;
+  Remainder rest = Remainder::AboveHalf;
+  if (digit < 5)
+    rest = digit == 0 && t.Rest == Remainder::Zero ? Remainder::Zero : Remainder::BelowHalf;
+  else if (digit == 5)
+    rest = t.Rest == Remainder::Zero ? Remainder::Half : Remainder::AboveHalf;
+  return {t.Quotient / 10, rest};
+}
+
+EighteenDigits Round(Truncated scaled, int32_t exponent) {
+  if (scaled.Quotient >= TenToThe18) {
+    scaled = DivideByTen(scaled);
+    ++exponent;
+  }
+  const bool up = scaled.Rest == Remainder::AboveHalf ||
+                  (scaled.Rest == Remainder::Half && (scaled.Quotient & 1) != 0);
+  uint64_t digits = scaled.Quotient + (up ? 1 : 0);
+  if (digits == TenToThe18) {
+    digits = TenToThe17;
+    ++exponent;
+  }
+  return {digits, exponent};
+}
+}  // namespace
+
+EighteenDigits RoundToEighteenDigits(uint64_t significand, int32_t binaryExponent) {
+  const Scaling plan = PlanScaling(binaryExponent);
+  Truncated scaled;
+  if (!TruncateFast(significand, plan, scaled)) scaled = TruncateMultiWord(significand, plan);
+  return Round(scaled, plan.Exponent);
+}
+
+EighteenDigits RoundToEighteenDigitsMultiWord(uint64_t significand, int32_t binaryExponent) {
+  const Scaling plan = PlanScaling(binaryExponent);
+  return Round(TruncateMultiWord(significand, plan), plan.Exponent);
+}
+
+}  // namespace quillon

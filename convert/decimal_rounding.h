@@ -1,0 +1,25 @@
+// Exact rounding of a binary floating-point magnitude to 18 significant decimal digits.
+#pragma once
+
+#include <cstdint>
+
+namespace quillon {
+
+// The magnitude 0.Digits × 10^Exponent, Digits holding exactly 18 decimal digits.
+struct EighteenDigits {
+  uint64_t Digits = 0;
+  int32_t Exponent = 0;
+
+  friend bool operator==(const EighteenDigits&, const EighteenDigits&) = default;
+};
+
+// Rounds significand × 2^binaryExponent (significand with its top bit set) to the nearest
+// number of 18 digits, a tie going to the even neighbour. The exponent is that of the
+// 80-bit extended format's finite values, from -16445 to 16320.
+EighteenDigits RoundToEighteenDigits(uint64_t significand, int32_t binaryExponent);
+
+// The same by multi-word arithmetic for every exponent; RoundToEighteenDigits uses it where
+// 128 bits do not hold the work, and tests hold the two paths against each other.
+EighteenDigits RoundToEighteenDigitsMultiWord(uint64_t significand, int32_t binaryExponent);
+
+}  // namespace quillon

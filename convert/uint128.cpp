@@ -1,0 +1,67 @@
+#include "convert/uint128.h"
+
+#include <bit>
+
+namespace quillon {
+
+namespace {
+constexpr uint64_t LowHalf = 0xFFFFFFFFu;
+constexpr uint64_t HalfBase = uint64_t{1} << 32;
+}  // namespace
+
+UInt128 MultiplyWidePortable(uint64_t a, uint64_t b) {
+  const uint64_t a0 = a & LowHalf, a1 = a >> 32;
+  const uint64_t b0 = b & LowHalf, b1 = b >> 32;
+  const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const uint64_t middle = (p00 >> 32) + (p01 & LowHalf) + (p10 & LowHalf);
+  return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & LowHalf)};
+}
+
+UInt128 MultiplyWide(uint64_t a, uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  return {static_cast<uint64_t>(product >> 64), static_cast<uint64_t>(product)};
+#else
+  return MultiplyWidePortable(a, b);
+#endif
+}
+
+// Knuth's long division with 32-bit digits, the divisor normalised so that its top bit is
+// set; each quotient digit is estimated from the top digits and corrected at most twice.
+WideQuotient DivideWide(UInt128 n, uint64_t d) {
+  const int shift = std::countl_zero(d);
+  d <<= shift;
+  n = ShiftLeft(n, shift);
+  const uint64_t dHigh = d >> 32, dLow = d & LowHalf;
+  const uint64_t n1 = n.Low >> 32, n0 = n.Low & LowHalf;
+
+  auto digit = [&](uint64_t top, uint64_t next) {
+    uint64_t q = top / dHigh;
+    uint64_t rest = top - q * dHigh;
+    while (q >= HalfBase || q * dLow > ((rest << 32) | next)) {
+      --q;
+      rest += dHigh;
+      if (rest >= HalfBase) break;
+    }
+    return q;
+  };
+  const uint64_t q1 = digit(n.High, n1);
+  const uint64_t middle = (n.High << 32) + n1 - q1 * d;
+  const uint64_t q0 = digit(middle, n0);
+  const uint64_t remainder = (middle << 32) + n0 - q0 * d;
+  return {(q1 << 32) | q0, remainder >> shift};
+}
+
+UInt128 ShiftLeft(UInt128 x, int bits) {
+  if (bits == 0) return x;
+  if (bits >= 64) return {x.Low << (bits - 64), 0};
+  return {(x.High << bits) | (x.Low >> (64 - bits)), x.Low << bits};
+}
+
+UInt128 ShiftRight(UInt128 x, int bits) {
+  if (bits == 0) return x;
+  if (bits >= 64) return {0, x.High >> (bits - 64)};
+  return {x.High >> bits, (x.Low >> bits) | (x.High << (64 - bits))};
+}
+
+}  // namespace quillon

@@ -1,0 +1,258 @@
+#include "convert/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "convert/errors.h"
+#include "convert/extended.h"
+#include "convert/process_facts.h"
+#include "tests/convert/nearest_extended.h"
+#include "tests/support/form_builder.h"
+
+namespace quillon {
+namespace {
+
+using test::Form;
+using test::NearestExtended;
+
+constexpr uint64_t IntegerBit = uint64_t{1} << 63;
+
+Extended80 Bits(int32_t exponentField, uint64_t significand, bool negative = false) {
+  return ComposeExtended(negative, exponentField, significand);
+}
+
+// A form whose root has the one property Value holding the tagged value given.
+std::vector<uint8_t> FormWithValue(const Form& value) {
+  std::vector<uint8_t> stream = Form().Signature().Object("TForm1", "Form1").Prop("Value").Stream();
+  stream.insert(stream.end(), value.Stream().begin(), value.Stream().end());
+  stream.insert(stream.end(), {0, 0});
+  return stream;
+}
+
+std::string FormText(std::string_view valueText) {
+  return test::Lines({"object Form1: TForm1", std::string("  Value = ").append(valueText), "end"});
+}
+
+struct Row {
+  const char* Stored;
+  Form Value;
+  const char* Text;
+};
+
+TEST(EmitNumber, WritesEveryKindByTheRules) {
+  const Row rows[] = {
+      {"zero", Form().Extended(Bits(0, 0)), "0"},
+      {"zero with the sign bit set", Form().Extended(Bits(0, 0, true)), "0"},
+      {"exponent field 0, significand 1", Form().Extended(Bits(0, 1)), "0"},
+      {"1.5", Form().Extended(NearestExtended("1.5")), "1.5"},
+      {"-1.5", Form().Extended(NearestExtended("-1.5")), "-1.5"},
+      {"100", Form().Extended(NearestExtended("100")), "100"},
+      {"0.5", Form().Extended(NearestExtended("0.5")), "0.5"},
+      {"nearest to 123.456", Form().Extended(NearestExtended("123.456")), "123.456"},
+      {"10^14", Form().Extended(NearestExtended("1E14")), "100000000000000"},
+      {"999999999999999", Form().Extended(NearestExtended("999999999999999")), "999999999999999"},
+      {"999999999999999.5", Form().Extended(NearestExtended("999999999999999.5")), "1E15"},
+      {"nearest to 99999999999999.99", Form().Extended(NearestExtended("99999999999999.99")),
+       "100000000000000"},
+      {"12345678901234.5", Form().Extended(NearestExtended("12345678901234.5")),
+       "12345678901234.5"},
+      {"10^15", Form().Extended(NearestExtended("1E15")), "1E15"},
+      {"10^16", Form().Extended(NearestExtended("1E16")), "1E16"},
+      {"1234567890123465", Form().Extended(NearestExtended("1234567890123465")),
+       "1.23456789012347E15"},
+      {"123456789012345678", Form().Extended(NearestExtended("123456789012345678")),
+       "1.23456789012346E17"},
+      {"nearest to 0.001234", Form().Extended(NearestExtended("0.001234")), "0.001234"},
+      {"nearest to 0.0001", Form().Extended(NearestExtended("0.0001")), "0.0001"},
+      {"nearest to -0.0001", Form().Extended(NearestExtended("-0.0001")), "-0.0001"},
+      {"nearest to 0.00009999999999999999",
+       Form().Extended(NearestExtended("0.00009999999999999999")), "0.0001"},
+      {"nearest to 0.00009999999999999994",
+       Form().Extended(NearestExtended("0.00009999999999999994")), "9.99999999999999E-5"},
+      {"nearest to 0.00001", Form().Extended(NearestExtended("0.00001")), "1E-5"},
+      {"nearest to -0.00001", Form().Extended(NearestExtended("-0.00001")), "-1E-5"},
+      {"nearest to 0.0000123", Form().Extended(NearestExtended("0.0000123")), "1.23E-5"},
+      {"nearest to 1.23E-10", Form().Extended(NearestExtended("1.23E-10")), "1.23E-10"},
+      {"nearest to 1/3", Form().Extended(NearestExtended("1/3")), "0.333333333333333"},
+      {"nearest to 2/3", Form().Extended(NearestExtended("2/3")), "0.666666666666667"},
+      {"nearest to -2/3", Form().Extended(NearestExtended("-2/3")), "-0.666666666666667"},
+      {"nearest to 10^100", Form().Extended(NearestExtended("1E100")), "1E100"},
+      {"nearest to -10^-100", Form().Extended(NearestExtended("-1E-100")), "-1E-100"},
+      {"nearest to 10^4000", Form().Extended(NearestExtended("1E4000")), "1E4000"},
+      {"largest finite", Form().Extended(Bits(32766, ~uint64_t{0})), "1.18973149535723E4932"},
+      {"smallest finite", Form().Extended(Bits(1, IntegerBit)), "3.36210314311209E-4932"},
+      {"smallest finite, negative", Form().Extended(Bits(1, IntegerBit, true)),
+       "-3.36210314311209E-4932"},
+      {"positive infinity", Form().Extended(Bits(32767, IntegerBit)), "INF"},
+      {"negative infinity", Form().Extended(Bits(32767, IntegerBit, true)), "-INF"},
+      {"NaN with the sign bit set", Form().Extended(Bits(32767, IntegerBit | 1, true)), "NAN"},
+      {"exponent 32767, integer bit clear, other bits set",
+       Form().Extended(Bits(32767, 0x1234, true)), "-INF"},
+      {"exponent field 0, integer bit set", Form().Extended(Bits(0, IntegerBit)), "0"},
+
+      {"single 0.1", Form().Single(0x3DCCCCCD), "0.100000001490116s"},
+      {"single 1.5", Form().Single(std::bit_cast<uint32_t>(1.5f)), "1.5s"},
+      {"single -2.25", Form().Single(std::bit_cast<uint32_t>(-2.25f)), "-2.25s"},
+      {"single nearest to pi", Form().Single(0x40490FDB), "3.14159274101257s"},
+      {"single nearest to 0.00001", Form().Single(0x3727C5AC), "9.99999974737875E-6s"},
+      {"smallest positive subnormal single", Form().Single(0x00000001), "1.40129846432482E-45s"},
+      {"largest finite single", Form().Single(0x7F7FFFFF), "3.40282346638529E38s"},
+      {"single negative zero", Form().Single(0x80000000), "0s"},
+      {"single infinity", Form().Single(0x7F800000), "INFs"},
+      {"single quiet NaN", Form().Single(0xFFC00000), "NANs"},
+
+      {"date 36526.5", Form().Date(std::bit_cast<uint64_t>(36526.5)), "36526.5d"},
+      {"date 36526", Form().Date(std::bit_cast<uint64_t>(36526.0)), "36526d"},
+      {"date zero", Form().Date(0), "0d"},
+      {"date 0.1", Form().Date(std::bit_cast<uint64_t>(0.1)), "0.1d"},
+      {"date 3FF7E61A0E52F232, 18 digits end in 500", Form().Date(0x3FF7E61A0E52F232),
+       "1.49367719264332d"},
+      {"smallest positive subnormal double", Form().Date(0x0000000000000001),
+       "4.94065645841247E-324d"},
+      {"date negative infinity", Form().Date(0xFFF0000000000000), "-INFd"},
+      {"date quiet NaN", Form().Date(0x7FF8000000000000), "NANd"},
+
+      {"currency 12345", Form().Currency(12345), "12345c"},
+      {"currency -5000", Form().Currency(-5000), "-5000c"},
+      {"currency 0", Form().Currency(0), "0c"},
+      {"currency 1", Form().Currency(1), "1c"},
+      {"currency 1234567890123465", Form().Currency(1234567890123465), "1.23456789012347E15c"},
+      {"currency largest", Form().Currency(INT64_MAX), "9.22337203685478E18c"},
+      {"currency smallest", Form().Currency(INT64_MIN), "-9.22337203685478E18c"},
+
+      {"int64 0", Form().Int64(0), "0"},
+      {"int64 -1", Form().Int64(-1), "-1"},
+      {"int64 largest", Form().Int64(INT64_MAX), "9223372036854775807"},
+      {"int64 smallest", Form().Int64(INT64_MIN), "-9223372036854775808"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Stored);
+    const test::Conversion result = test::ConvertStream(FormWithValue(row.Value));
+    EXPECT_EQ(result.ErrorClass, "");
+    EXPECT_EQ(result.Text, FormText(row.Text));
+  }
+}
+
+// Counts from 2^64/625 (about 2.95E16) up convert exactly too. Those of 19 digits are
+// rounded to 18 first, and that rounding can carry into the 16th digit.
+TEST(EmitNumber, ConvertsLargeCurrencyCountsExactly) {
+  const struct {
+    int64_t Count;
+    const char* Text;
+  } rows[] = {
+      {123456789012345500, "1.23456789012346E17c"},   // 16th digit 5: half up
+      {123456789012345499, "1.23456789012345E17c"},   // 16th digit 4, whatever follows
+      {1000000000000004999, "1.00000000000001E18c"},  // 18 digits: ...500
+      {1000000000000004949, "1E18c"},                 // 18 digits: ...495
+      {-1000000000000000500, "-1E18c"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Count);
+    EXPECT_EQ(test::ConvertStream(FormWithValue(Form().Currency(row.Count))).Text,
+              FormText(row.Text));
+  }
+}
+
+TEST(EmitNumber, RefusesSignallingNaNsAndUnnormalsWithoutWritingTheirText) {
+  const struct {
+    const char* Stored;
+    Form Value;
+  } rows[] = {
+      {"single signalling NaN", Form().Single(0x7F800001)},
+      {"single signalling NaN, sign set, high fraction bits", Form().Single(0xFFBFFFFF)},
+      {"double signalling NaN", Form().Date(0x7FF0000000000001)},
+      {"double signalling NaN, sign set", Form().Date(0xFFF7FFFFFFFFFFFF)},
+      {"extended unnormal", Form().Extended(Bits(16383, 0x4000000000000000))},
+      {"extended unnormal of zero significand", Form().Extended(Bits(1, 0))},
+      {"extended unnormal, largest exponent field",
+       Form().Extended(Bits(32766, ~IntegerBit, true))},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Stored);
+    const test::Conversion result = test::ConvertStream(FormWithValue(row.Value));
+    EXPECT_EQ(result.ErrorClass, "EInvalidOp");
+    EXPECT_EQ(result.ErrorMessage, "Invalid floating point operation");
+    EXPECT_EQ(result.Text, "object Form1: TForm1\r\n  Value = ");
+  }
+}
+
+TEST(EmitNumber, FailsOnValuesCutShortAndOnTagsWithTheHighBitSet) {
+  const Form prefix = Form().Signature().Object("TForm1", "Form1").Prop("Value");
+  const struct {
+    const char* Stored;
+    std::vector<uint8_t> Bytes;  // the value and what follows it, to the end of the input
+    const char* Message;
+  } rows[] = {
+      {"extended of nine bytes",
+       {svExtended, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF},
+       "Stream read error"},
+      {"single of three bytes", {svSingle, 0, 0, 0x80}, "Stream read error"},
+      {"currency of seven bytes", {svCurrency, 1, 0, 0, 0, 0, 0, 0}, "Stream read error"},
+      {"date of no bytes", {svDate}, "Stream read error"},
+      {"int64 of four bytes", {svInt64, 1, 2, 3, 4}, "Stream read error"},
+      {"extended tag 0x85",
+       {0x85, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F, 0, 0},
+       "Invalid property value"},
+      {"single tag 0x8F", {0x8F, 0, 0, 0xC0, 0x3F, 0, 0}, "Invalid property value"},
+      {"currency tag 0x90", {0x90, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "Invalid property value"},
+      {"date tag 0x91", {0x91, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "Invalid property value"},
+      {"int64 tag 0x93", {0x93, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "Invalid property value"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Stored);
+    std::vector<uint8_t> stream = prefix.Stream();
+    stream.insert(stream.end(), row.Bytes.begin(), row.Bytes.end());
+    const test::Conversion result = test::ConvertStream(stream);
+    EXPECT_EQ(result.ErrorClass, "EReadError");
+    EXPECT_EQ(result.ErrorMessage, row.Message);
+    EXPECT_EQ(result.Text, "object Form1: TForm1\r\n  Value = ");
+  }
+}
+
+// Sets DecimalMark for one test and puts the old one back.
+class DecimalMarkScope {
+ public:
+  explicit DecimalMarkScope(char mark) : saved_(DecimalMark) { DecimalMark = mark; }
+  ~DecimalMarkScope() { DecimalMark = saved_; }
+
+ private:
+  char saved_;
+};
+
+TEST(FloatText, UsesDecimalMarkAsItStandsAtTheCall) {
+  DecimalMarkScope scope(',');
+  EXPECT_EQ(FloatText(NearestExtended("1.5")), "1,5");
+  EXPECT_EQ(FloatText(NearestExtended("0.001234")), "0,001234");
+  EXPECT_EQ(FloatText(NearestExtended("1.23E-10")), "1,23E-10");
+  EXPECT_EQ(FloatText(NearestExtended("100")), "100");
+  DecimalMark = '#';
+  EXPECT_EQ(FloatText(NearestExtended("-2.5")), "-2#5");
+}
+
+TEST(EmitNumber, WritesAPointWhateverDecimalMarkWasBefore) {
+  DecimalMarkScope scope(',');
+  const Form values = Form()
+                          .Extended(NearestExtended("1.5"))
+                          .Prop("Single")
+                          .Single(0x3FC00000)
+                          .Prop("Date")
+                          .Date(std::bit_cast<uint64_t>(0.25))
+                          .Prop("Small")
+                          .Extended(NearestExtended("1.23E-10"));
+  const test::Conversion result = test::ConvertStream(FormWithValue(values));
+  EXPECT_EQ(result.ErrorClass, "");
+  EXPECT_EQ(result.Text, test::Lines({"object Form1: TForm1", "  Value = 1.5", "  Single = 1.5s",
+                                      "  Date = 0.25d", "  Small = 1.23E-10", "end"}));
+  EXPECT_EQ(DecimalMark, ',');
+}
+
+TEST(FloatText, RefusesAnUnnormalValue) {
+  EXPECT_THROW(FloatText(Bits(16383, 0x7FFFFFFFFFFFFFFF)), EInvalidOp);
+}
+
+}  // namespace
+}  // namespace quillon
