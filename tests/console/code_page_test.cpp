@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "tests/support/compiled_locale.h"
 
 namespace quillon::platform {
 namespace {
@@ -86,19 +92,61 @@ TEST(LocaleFacts, LeaveTheProcessLocaleAsTheyFoundIt) {
   EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
 }
 
-TEST(LocaleFacts, TakeTheDecimalMarkFromTheUsersLocale) {
-  // The user's locale is what LC_ALL names; C.UTF-8 exists wherever the C library does.
-  const char* saved = std::getenv("LC_ALL");
-  const std::string restore = saved != nullptr ? saved : "";
-  ::setenv("LC_ALL", "C.UTF-8", 1);
-  EXPECT_EQ(LocaleDecimalMark(), '.');
-  EXPECT_EQ(UserCodeset(), "UTF-8");
-  EXPECT_FALSE(SystemCodePage().DoubleByte);
-  if (saved != nullptr) {
-    ::setenv("LC_ALL", restore.c_str(), 1);
-  } else {
-    ::unsetenv("LC_ALL");
+// Sets environment variables for as long as it lives.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(std::initializer_list<std::pair<const char*, std::string>> values) {
+    for (const auto& [name, value] : values) {
+      const char* old = std::getenv(name);
+      saved_.push_back({name, old != nullptr ? std::optional<std::string>(old) : std::nullopt});
+      ::setenv(name, value.c_str(), 1);
+    }
   }
+  ~ScopedEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name, value->c_str(), 1);
+      } else {
+        ::unsetenv(name);
+      }
+    }
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+TEST(LocaleFacts, ComeFromTheUsersLocale) {
+  const struct {
+    const char* name;
+    const char* source;
+    const char* charmap;
+    char decimalMark;
+    const char* codeset;
+    bool doubleByte;
+  } cases[] = {
+      {"de_DE.UTF-8", "de_DE", "UTF-8", ',', "UTF-8", false},
+      {"ja_JP.SJIS", "ja_JP", "SHIFT_JIS", '.', "SHIFT_JIS", true},
+      {"en_US.ISO-8859-1", "en_US", "ISO-8859-1", '.', "ISO-8859-1", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto locales = test::CompiledLocale(c.name, c.source, c.charmap);
+    if (!locales)
+      GTEST_SKIP() << "localedef or the locale sources are missing (Debian package locales)";
+    ScopedEnvironment environment{{"LOCPATH", locales->string()}, {"LC_ALL", c.name}};
+    EXPECT_EQ(LocaleDecimalMark(), c.decimalMark);
+    EXPECT_EQ(UserCodeset(), c.codeset);
+    EXPECT_EQ(SystemCodePage().DoubleByte, c.doubleByte);
+  }
+}
+
+TEST(LocaleFacts, TheCLocaleIsSingleByteWithAFullStop) {
+  ScopedEnvironment environment{{"LC_ALL", "C"}};
+  EXPECT_EQ(LocaleDecimalMark(), '.');
+  EXPECT_FALSE(SystemCodePage().DoubleByte);
 }
 
 }  // namespace

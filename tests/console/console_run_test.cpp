@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/compiled_locale.h"
 #include "tests/support/exception_text_parts.h"
 #include "tests/support/form_builder.h"
 #include "tests/support/run_program.h"
@@ -383,6 +384,68 @@ TEST_F(ConsoleRun, StandardOutputThatTakesNothingFailsWithTheTextOnStandardError
     EXPECT_EQ(converted.Stderr, "");
     EXPECT_EQ(List(), (Listing{{"form.dfm", GoodForm}, {"form.txt", GoodText}}));
   }
+}
+
+// Shift_JIS: 0x95 leads a two-byte character, 'A' (outside the lead bytes) ends it, and so may a
+// backslash. The same bytes under the C locale are single characters.
+class LocaleRun : public ConsoleRun {
+ protected:
+  void SetUp() override {
+    SKIP_UNLESS_NATIVE();
+    const auto locales = test::CompiledLocale("ja_JP.SJIS", "ja_JP", "SHIFT_JIS");
+    if (!locales)
+      GTEST_SKIP() << "localedef or the ja_JP locale source is missing (Debian package locales)";
+    shiftJis_.Environment = {"LOCPATH=" + locales->string(), "LC_ALL=ja_JP.SJIS"};
+    single_.Environment = {"LC_ALL=C"};
+  }
+
+  // The text of a form whose root holds one Caption.
+  static std::string CaptionForm(const Form& caption) {
+    Form form;
+    form.Signature().Object("TForm1", "Form1").Prop("Caption");
+    form.Raw(Bytes(caption.Stream()));
+    return Bytes(form.End().End().Resource());
+  }
+
+  RunOptions shiftJis_;
+  RunOptions single_;
+};
+
+TEST_F(LocaleRun, TheDerivedNameKeepsABackslashThatEndsADoubleByteCharacter) {
+  const std::string input = "a.b\x95\x5C";
+  Put(input, GoodForm);
+  EXPECT_EQ(Run({input}, shiftJis_).Stdout, "");
+  EXPECT_EQ(Run({input}, single_).Stdout, "");
+  EXPECT_EQ(List(), (Listing{{input, GoodForm}, {"a.txt", GoodText}, {input + ".txt", GoodText}}));
+}
+
+TEST_F(LocaleRun, AByteStringIsNotCutBetweenLeadAndTrailByte) {
+  const std::string a63(63, 'a');
+  Put("form.dfm", CaptionForm(Form().String(a63 + "\x95"
+                                                  "Ab")));
+  EXPECT_EQ(Run({"form.dfm"}, shiftJis_).ExitCode, 0);
+  EXPECT_EQ(List()["form.txt"],
+            Lines({"object Form1: TForm1", "  Caption = ", "    '" + a63 + "' +",
+                   "    '\x95"
+                   "Ab'",
+                   "end"}));
+  EXPECT_EQ(Run({"form.dfm"}, single_).ExitCode, 0);
+  EXPECT_EQ(List()["form.txt"], Lines({"object Form1: TForm1", "  Caption = ",
+                                       "    '" + a63 + "\x95' +", "    'Ab'", "end"}));
+}
+
+// The cut in a wide string asks the string converted into the code page: there U+672C and
+// U+65E5 take two bytes each, so position 65 holds the second byte of U+65E5.
+TEST_F(LocaleRun, AWideStringIsCutByItsTextInTheCodePage) {
+  const std::string a61(61, 'a');
+  const std::u16string text = u"\u672C" + std::u16string(61, u'a') + u"\u65E5" + u"bc";
+  Put("form.dfm", CaptionForm(Form().WString(text)));
+  EXPECT_EQ(Run({"form.dfm"}, shiftJis_).ExitCode, 0);
+  EXPECT_EQ(List()["form.txt"], Lines({"object Form1: TForm1", "  Caption = ",
+                                       "    #26412'" + a61 + "'#26085'' +", "    'bc'", "end"}));
+  EXPECT_EQ(Run({"form.dfm"}, single_).ExitCode, 0);
+  EXPECT_EQ(List()["form.txt"], Lines({"object Form1: TForm1", "  Caption = ",
+                                       "    #26412'" + a61 + "'#26085'b' +", "    'c'", "end"}));
 }
 
 }  // namespace

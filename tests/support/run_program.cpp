@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -42,8 +43,24 @@ struct Pipe {
 };
 
 // In the child: only async-signal-safe calls until exec; any failure ends it with 127.
-[[noreturn]] void StartChild(const std::vector<char*>& argv, const std::filesystem::path& directory,
-                             const RunOptions& options, int stdoutFd, int stderrFd) {
+// This process's environment with the given NAME=value entries in place of their namesakes.
+std::vector<std::string> Environment(const std::vector<std::string>& changes) {
+  std::vector<std::string> entries;
+  const auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string current = *entry;
+    const bool replaced =
+        std::any_of(changes.begin(), changes.end(),
+                    [&](const std::string& change) { return name(change) == name(current); });
+    if (!replaced) entries.push_back(current);
+  }
+  entries.insert(entries.end(), changes.begin(), changes.end());
+  return entries;
+}
+
+[[noreturn]] void StartChild(const std::vector<char*>& argv, const std::vector<char*>& envp,
+                             const std::filesystem::path& directory, const RunOptions& options,
+                             int stdoutFd, int stderrFd) {
   const int input = ::open("/dev/null", O_RDONLY);
   if (input < 0 || ::dup2(input, 0) < 0 || ::dup2(stderrFd, 2) < 0) ::_exit(127);
   if (stdoutFd >= 0 ? ::dup2(stdoutFd, 1) < 0 : ::close(1) != 0) ::_exit(127);
@@ -62,7 +79,7 @@ struct Pipe {
                      ::setuid(options.As->User) != 0)) {
     ::_exit(127);
   }
-  ::execvp(argv[0], const_cast<char* const*>(argv.data()));
+  ::execvpe(argv[0], argv.data(), envp.data());
   ::_exit(127);
 }
 
@@ -99,6 +116,10 @@ ProgramRun RunProgram(const std::vector<std::string>& command,
   std::vector<char*> argv;
   for (const auto& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
+  const std::vector<std::string> environment = Environment(options.Environment);
+  std::vector<char*> envp;
+  for (const auto& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
   Pipe out;
   Pipe err;
   int stdoutFd = out.Ends[1];
@@ -112,7 +133,7 @@ ProgramRun RunProgram(const std::vector<std::string>& command,
   }
   const pid_t child = ::fork();
   if (child < 0) Fail("fork");
-  if (child == 0) StartChild(argv, directory, options, stdoutFd, err.Ends[1]);
+  if (child == 0) StartChild(argv, envp, directory, options, stdoutFd, err.Ends[1]);
   if (full >= 0) ::close(full);
   out.CloseWrite();
   err.CloseWrite();

@@ -25,8 +25,9 @@ struct Identity {
 
 struct RunOptions {
   StdoutKind Stdout = StdoutKind::Pipe;
-  std::optional<Identity> As;          // runs as this user and group when set
-  std::optional<off_t> FileSizeLimit;  // RLIMIT_FSIZE; a write past it fails
+  std::optional<Identity> As;            // runs as this user and group when set
+  std::optional<off_t> FileSizeLimit;    // RLIMIT_FSIZE; a write past it fails
+  std::vector<std::string> Environment;  // NAME=value entries set for the program
 };
 
 struct ProgramRun {
