@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "convert/form_text.h"
@@ -11,7 +12,7 @@
 namespace {
 
 // The output may grow far beyond the input (indentation of deep nesting), but never past this.
-constexpr int64_t OutputLimit = 256 << 20;
+constexpr int64_t OutputLimit = 64 << 20;
 
 bool EndsWithEndLine(const quillon::TMemoryStream& output) {
   constexpr std::string_view EndLine = "end\r\n";
@@ -20,9 +21,18 @@ bool EndsWithEndLine(const quillon::TMemoryStream& output) {
                                                        EndLine.data(), EndLine.size()) == 0;
 }
 
-}  // namespace
+// A double-byte code page in the manner of Shift-JIS: units above 255 take two bytes, so the
+// ANSI text is longer than the wide string and cuts look at other characters' bytes.
+std::string DoubleByteFromWide(std::u16string_view text) {
+  std::string ansi;
+  for (char16_t unit : text) {
+    if (unit > 0xFF) ansi.push_back(static_cast<char>(0x81 + unit % 0x1F));
+    ansi.push_back(static_cast<char>(unit > 0xFF ? 0x40 + unit % 0xBC : unit));
+  }
+  return ansi;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void Convert(const uint8_t* data, size_t size) {
   // The stream's block is allocated to the exact size, so AddressSanitizer sees any read past it.
   quillon::TMemoryStream input;
   input.SetSize(static_cast<int64_t>(size));
@@ -39,5 +49,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The conversion puts the decimal mark back on every path, and a finished text ends its root.
   if (quillon::DecimalMark != ',') __builtin_trap();
   if (converted && !EndsWithEndLine(output)) __builtin_trap();
+}
+
+}  // namespace
+
+// Every input is converted twice: on a single-byte system, then on a double-byte one.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  quillon::DoubleByteSystem = false;
+  quillon::LeadByteSet.reset();
+  const auto singleByteWideToAnsi = quillon::WideToAnsi;
+  Convert(data, size);
+
+  quillon::DoubleByteSystem = true;
+  for (int lead = 0x81; lead <= 0x9F; ++lead) quillon::LeadByteSet.set(lead);
+  for (int lead = 0xE0; lead <= 0xFC; ++lead) quillon::LeadByteSet.set(lead);
+  quillon::WideToAnsi = DoubleByteFromWide;
+  Convert(data, size);
+  quillon::WideToAnsi = singleByteWideToAnsi;
   return 0;
 }
