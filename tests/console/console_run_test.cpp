@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -97,6 +98,15 @@ const std::string CutShort =
     Bytes(Form().Signature().Object("TForm1", "Form1").Prop("Left").Int(60).Prop("Top").Resource());
 const std::string NoSignature =
     Bytes(Form().Raw("TPF1").Object("TForm1", "Form1").End().End().Resource());
+// A signalling NaN has no text form.
+const std::string SignallingNaN = Bytes(Form()
+                                            .Signature()
+                                            .Object("TForm1", "Form1")
+                                            .Prop("Scale")
+                                            .Single(0x7F800001)
+                                            .End()
+                                            .End()
+                                            .Resource());
 const std::string TextForm = "object Form1: TForm1\r\n  Left = 60\r\nend\r\n";
 
 // Every entry of the directory: a file's bytes, "<dir>" or "-> target".
@@ -324,21 +334,23 @@ TEST_F(ConsoleRun, AFileThatCannotBeOpenedForWritingFailsTheInputProbe) {
   EXPECT_EQ(List(), (Listing{{"form.dfm", GoodForm}}));
 }
 
-TEST_F(ConsoleRun, AMalformedStreamEndsWithTheExceptionTextAndOne) {
+TEST_F(ConsoleRun, AStreamThatCannotBeConvertedEndsWithTheExceptionTextAndOne) {
   const struct {
     const char* title;
     std::string input;
+    const char* className;
     const char* message;
   } cases[] = {
-      {"cut short", CutShort, "Stream read error."},
-      {"no signature behind the header", NoSignature, "Invalid stream format."},
+      {"cut short", CutShort, "EReadError", "Stream read error."},
+      {"no signature behind the header", NoSignature, "EReadError", "Invalid stream format."},
+      {"a number without text", SignallingNaN, "EInvalidOp", "Invalid floating point operation."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
     Put("form.dfm", c.input);
     Put("form.txt", "old text");
     const ProgramRun run = Run({"form.dfm"});
-    ExpectExceptionText(run.Stdout, "EReadError", c.message);
+    ExpectExceptionText(run.Stdout, c.className, c.message);
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(List(), (Listing{{"form.dfm", c.input}, {"form.txt", ""}}));
   }
@@ -410,6 +422,17 @@ class LocaleRun : public ConsoleRun {
   RunOptions shiftJis_;
   RunOptions single_;
 };
+
+// The user's decimal mark is not the text form's: numbers keep their full stop.
+TEST_F(LocaleRun, NumbersKeepTheirFullStopUnderACommaLocale) {
+  const auto locales = test::CompiledLocale("de_DE.UTF-8", "de_DE", "UTF-8");
+  if (!locales) GTEST_SKIP() << "the de_DE locale source is missing (Debian package locales)";
+  RunOptions german;
+  german.Environment = {"LOCPATH=" + locales->string(), "LC_ALL=de_DE.UTF-8"};
+  Put("form.dfm", CaptionForm(Form().Single(std::bit_cast<uint32_t>(-2.25f))));
+  EXPECT_EQ(Run({"form.dfm"}, german).ExitCode, 0);
+  EXPECT_EQ(List()["form.txt"], Lines({"object Form1: TForm1", "  Caption = -2.25s", "end"}));
+}
 
 TEST_F(LocaleRun, TheDerivedNameKeepsABackslashThatEndsADoubleByteCharacter) {
   const std::string input = "a.b\x95\x5C";
