@@ -9,6 +9,9 @@ set(ENV{WINEDEBUG} -all)
 set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
 unset(ENV{DISPLAY})
 execute_process(COMMAND ${WINEBOOT} -i RESULT_VARIABLE result)
+# A test traces WriteFile calls to see how standard output is written; only them.
+execute_process(COMMAND ${WINE} reg add "HKCU\\Software\\Wine\\Debug" /v RelayInclude
+                        /d KERNEL32.WriteFile /f OUTPUT_QUIET)
 # The server writes the registry out when it ends.
 execute_process(COMMAND ${WINESERVER} -w)
 if(NOT result EQUAL 0 OR NOT EXISTS ${PREFIX}/system.reg)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/windows/platform_facts.h"
+#include "tests/windows/quillon_scratch.h"
 
 namespace quillon::test {
 namespace {
@@ -27,6 +28,19 @@ TEST(PlatformLocale, JapaneseLocaleHasCodePage932) {
   EXPECT_EQ(facts["lead-bytes"], "81-9F,E0-FC");
   // Shift JIS: hiragana a is 82 A0; the Thai letter is the default character.
   EXPECT_EQ(facts["ansi-kana"], "82A03F");
+}
+
+TEST(PlatformLocale, ModuleNameMayEndInABackslashByte) {
+  if (!HostHasLocale("ja_JP.UTF-8")) {
+    GTEST_SKIP() << "the host has no ja_JP.UTF-8 locale for the file name (localedef -i ja_JP -f "
+                    "UTF-8 ja_JP.UTF-8)";
+  }
+  // Kanji "table" is 95 5C in Shift JIS; its second byte must not be taken for a separator.
+  QuillonScratch scratch;
+  const std::string program = "\xE8\xA1\xA8.exe";  // the host's UTF-8 name
+  std::filesystem::copy_file(HelperExe("platform_facts"), scratch.Path(program));
+  const WineRun run = RunUnderWine(scratch.Path(program), {}, InLocale("ja_JP.UTF-8"));
+  EXPECT_NE(run.Output.find("module=\x95\x5C.exe\r\n"), std::string::npos) << run.Output;
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "tests/windows/wine_process.h"
 
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -83,7 +85,7 @@ int OpenTerminal(std::string& slaveName) {
 }
 
 [[noreturn]] void ExecInChild(const std::vector<std::string>& command, const WineOptions& options,
-                              int output, const std::string& terminal) {
+                              int output, const std::string& terminal, int errors) {
   if (!terminal.empty()) {
     setsid();
     output = open(terminal.c_str(), O_RDWR);
@@ -95,6 +97,7 @@ int OpenTerminal(std::string& slaveName) {
   const int nothing = open("/dev/null", O_RDONLY);
   dup2(nothing, STDIN_FILENO);
   dup2(output, STDOUT_FILENO);
+  dup2(errors, STDERR_FILENO);
   if (chdir(options.WorkingDirectory.c_str()) != 0) _exit(126);
   SetWineEnvironment(options);
   std::vector<char*> argv;
@@ -105,20 +108,33 @@ int OpenTerminal(std::string& slaveName) {
 }
 
 // Tests run in parallel, each in its own process.
-std::filesystem::path UniqueOutputFile() {
-  static int runs = 0;
+std::filesystem::path UniqueFile(const char* extension) {
+  static int files = 0;
   return std::filesystem::temp_directory_path() /
-         ("quillon-wine-" + std::to_string(getpid()) + "-" + std::to_string(++runs) + ".out");
+         ("quillon-wine-" + std::to_string(getpid()) + "-" + std::to_string(++files) + extension);
+}
+
+int CreateFile(const std::filesystem::path& name) {
+  return open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+}
+
+std::string TakeFile(const std::filesystem::path& name) {
+  std::ifstream file(name, std::ios::binary);
+  std::string bytes(std::istreambuf_iterator<char>(file), {});
+  std::filesystem::remove(name);
+  return bytes;
 }
 
 WineRun Run(const std::vector<std::string>& command, const WineOptions& options) {
   std::string terminal;
   int readEnd = -1;
   int writeEnd = -1;
-  const auto outputFile = UniqueOutputFile();
+  const auto outputFile = UniqueFile(".out");
+  const auto errorFile = UniqueFile(".err");
+  const int errors = CreateFile(errorFile);
   switch (options.Output) {
     case OutputKind::File:
-      writeEnd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      writeEnd = CreateFile(outputFile);
       break;
     case OutputKind::Pipe: {
       int ends[2];
@@ -132,8 +148,9 @@ WineRun Run(const std::vector<std::string>& command, const WineOptions& options)
       break;
   }
   const pid_t child = fork();
-  if (child == 0) ExecInChild(command, options, writeEnd, terminal);
+  if (child == 0) ExecInChild(command, options, writeEnd, terminal, errors);
   if (writeEnd >= 0) close(writeEnd);
+  close(errors);
   WineRun run;
   if (readEnd >= 0) {
     run.Output = ReadAll(readEnd);
@@ -143,11 +160,8 @@ WineRun Run(const std::vector<std::string>& command, const WineOptions& options)
   int status = 0;
   waitpid(child, &status, 0);
   run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (options.Output == OutputKind::File) {
-    std::ifstream file(outputFile, std::ios::binary);
-    run.Output.assign(std::istreambuf_iterator<char>(file), {});
-    std::filesystem::remove(outputFile);
-  }
+  if (options.Output == OutputKind::File) run.Output = TakeFile(outputFile);
+  run.Errors = TakeFile(errorFile);
   return run;
 }
 
@@ -168,6 +182,13 @@ WineRun RunCommandLine(const std::filesystem::path& program, const std::string& 
   launch.Environment.emplace_back("QUILLON_COMMAND_LINE", commandLine);
   if (!holdFile.empty()) launch.Environment.emplace_back("QUILLON_HOLD_FILE", holdFile);
   return RunUnderWine(HelperExe("launch_command_line"), {}, launch);
+}
+
+bool HostHasLocale(const char* locale) {
+  const locale_t handle = newlocale(LC_ALL_MASK, locale, static_cast<locale_t>(0));
+  if (handle == static_cast<locale_t>(0)) return false;
+  freelocale(handle);
+  return true;
 }
 
 std::string WindowsPath(const std::filesystem::path& path) {

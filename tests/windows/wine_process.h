@@ -21,6 +21,7 @@ struct WineOptions {
 struct WineRun {
   // The bytes the program wrote to standard output; on a terminal, the text it shows.
   std::string Output;
+  std::string Errors;  // standard error: wine's own messages and traces
   int ExitCode = -1;
 };
 
@@ -32,6 +33,10 @@ WineRun RunUnderWine(const std::filesystem::path& program,
 // launch_command_line helper. holdFile, when not empty, is held open denying writing meanwhile.
 WineRun RunCommandLine(const std::filesystem::path& program, const std::string& commandLine,
                        const WineOptions& options = {}, const std::string& holdFile = {});
+
+// Whether the host can run programs in the locale: wine reads host file names and the
+// environment in the host locale's character set.
+bool HostHasLocale(const char* locale);
 
 // The name wine gives a host path: drive Z: is the host's root.
 std::string WindowsPath(const std::filesystem::path& path);

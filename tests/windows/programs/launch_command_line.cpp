@@ -9,11 +9,17 @@
 
 namespace {
 
-std::string Environment(const char* name) {
-  const DWORD length = GetEnvironmentVariableA(name, nullptr, 0);
-  if (length == 0) return {};
-  std::string value(length, '\0');
-  value.resize(GetEnvironmentVariableA(name, value.data(), length));
+// Read as UTF-16 and converted here: wine's GetEnvironmentVariableA counts characters, not
+// bytes, and so cuts the ANSI text short in a double-byte code page.
+std::string Environment(const wchar_t* name) {
+  std::wstring wide(32768, L'\0');
+  const DWORD units = GetEnvironmentVariableW(name, wide.data(), static_cast<DWORD>(wide.size()));
+  if (units == 0 || units >= wide.size()) return {};
+  const auto count = static_cast<int>(units);
+  const int length =
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), count, nullptr, 0, nullptr, nullptr);
+  std::string value(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), count, value.data(), length, nullptr, nullptr);
   return value;
 }
 
@@ -25,9 +31,9 @@ int Fail(const char* what) {
 }  // namespace
 
 int main() {
-  const std::string program = Environment("QUILLON_PROGRAM");
-  std::string commandLine = Environment("QUILLON_COMMAND_LINE");
-  const std::string held = Environment("QUILLON_HOLD_FILE");
+  const std::string program = Environment(L"QUILLON_PROGRAM");
+  std::string commandLine = Environment(L"QUILLON_COMMAND_LINE");
+  const std::string held = Environment(L"QUILLON_HOLD_FILE");
   if (program.empty()) return Fail("reading QUILLON_PROGRAM");
 
   HANDLE holder = INVALID_HANDLE_VALUE;
