@@ -20,11 +20,4 @@ std::map<std::string, std::string> PlatformFacts(const WineOptions& options) {
   return facts;
 }
 
-WineOptions InLocale(const std::string& locale, OutputKind output) {
-  WineOptions options;
-  options.Environment = {{"LC_ALL", locale}};
-  options.Output = output;
-  return options;
-}
-
 }  // namespace quillon::test

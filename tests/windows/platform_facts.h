@@ -10,6 +10,4 @@ namespace quillon::test {
 
 std::map<std::string, std::string> PlatformFacts(const WineOptions& options);
 
-WineOptions InLocale(const std::string& locale, OutputKind output = OutputKind::File);
-
 }  // namespace quillon::test

@@ -19,10 +19,10 @@ TEST(PlatformFacts, RaiseAddressIsCountedFromTheModuleBase) {
 }
 
 TEST(PlatformFacts, OnlyAConsoleIsACharacterDevice) {
-  const std::string locale = "en_US.UTF-8";
-  EXPECT_EQ(PlatformFacts(InLocale(locale, OutputKind::File))["character-device"], "0");
-  EXPECT_EQ(PlatformFacts(InLocale(locale, OutputKind::Pipe))["character-device"], "0");
-  EXPECT_EQ(PlatformFacts(InLocale(locale, OutputKind::Terminal))["character-device"], "1");
+  for (auto [output, answer] : {std::pair{OutputKind::File, "0"}, std::pair{OutputKind::Pipe, "0"},
+                                std::pair{OutputKind::Terminal, "1"}}) {
+    EXPECT_EQ(PlatformFacts(InWineLocale(WesternLocale, output))["character-device"], answer);
+  }
 }
 
 }  // namespace

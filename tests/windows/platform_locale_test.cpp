@@ -9,7 +9,7 @@ namespace quillon::test {
 namespace {
 
 TEST(PlatformLocale, WesternLocaleHasNoDoubleByteCodePage) {
-  auto facts = PlatformFacts(InLocale("en_US.UTF-8"));
+  auto facts = PlatformFacts(InWineLocale(WesternLocale));
   EXPECT_EQ(facts["decimal-mark"], ".");
   EXPECT_EQ(facts["double-byte"], "0");
   EXPECT_EQ(facts["lead-bytes"], "");
@@ -19,11 +19,11 @@ TEST(PlatformLocale, WesternLocaleHasNoDoubleByteCodePage) {
 }
 
 TEST(PlatformLocale, DecimalMarkComesFromTheUsersLocale) {
-  EXPECT_EQ(PlatformFacts(InLocale("de_DE.UTF-8"))["decimal-mark"], ",");
+  EXPECT_EQ(PlatformFacts(InWineLocale("de_DE.UTF-8"))["decimal-mark"], ",");
 }
 
 TEST(PlatformLocale, JapaneseLocaleHasCodePage932) {
-  auto facts = PlatformFacts(InLocale("ja_JP.UTF-8"));
+  auto facts = PlatformFacts(InWineLocale(JapaneseLocale));
   EXPECT_EQ(facts["double-byte"], "1");
   EXPECT_EQ(facts["lead-bytes"], "81-9F,E0-FC");
   // Shift JIS: hiragana a is 82 A0; the Thai letter is the default character.
@@ -31,15 +31,13 @@ TEST(PlatformLocale, JapaneseLocaleHasCodePage932) {
 }
 
 TEST(PlatformLocale, ModuleNameMayEndInABackslashByte) {
-  if (!HostHasLocale("ja_JP.UTF-8")) {
-    GTEST_SKIP() << "the host has no ja_JP.UTF-8 locale for the file name (localedef -i ja_JP -f "
-                    "UTF-8 ja_JP.UTF-8)";
-  }
   // Kanji "table" is 95 5C in Shift JIS; its second byte must not be taken for a separator.
+  const auto options = InHostLocale(JapaneseLocale);
+  if (!options) GTEST_SKIP() << NoHostLocale;
   QuillonScratch scratch;
   const std::string program = "\xE8\xA1\xA8.exe";  // the host's UTF-8 name
   std::filesystem::copy_file(HelperExe("platform_facts"), scratch.Path(program));
-  const WineRun run = RunUnderWine(scratch.Path(program), {}, InLocale("ja_JP.UTF-8"));
+  const WineRun run = RunUnderWine(scratch.Path(program), {}, *options);
   EXPECT_NE(run.Output.find("module=\x95\x5C.exe\r\n"), std::string::npos) << run.Output;
 }
 

@@ -8,18 +8,12 @@
 namespace quillon::test {
 namespace {
 
-const WineOptions Japanese = {.Environment = {{"LC_ALL", "ja_JP.UTF-8"}}};
-const WineOptions Western = {.Environment = {{"LC_ALL", "en_US.UTF-8"}}};
+std::string Bytes(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
-std::vector<uint8_t> CaptionForm(const std::string& caption) {
-  return Form()
-      .Signature()
-      .Object("TForm1", "Form1")
-      .Prop("Caption")
-      .String(caption)
-      .End()
-      .End()
-      .Resource();
+std::vector<uint8_t> CaptionForm(const Form& caption) {
+  Form form;
+  form.Signature().Object("TForm1", "Form1").Prop("Caption").Raw(Bytes(caption.Stream()));
+  return form.End().End().Resource();
 }
 
 std::string CaptionText(std::initializer_list<std::string_view> segmentLines) {
@@ -34,30 +28,39 @@ const std::string KanaA = "\x82\xA0";
 TEST(QuillonDoubleByte, StringCutNeverSeparatesTrailFromLead) {
   struct Case {
     const char* name;
-    std::string caption;
-    const WineOptions& locale;
+    Form caption;
+    const char* locale;
     std::string text;
   };
   const std::string a63(63, 'a');
   const std::string a62(62, 'a');
+  const std::string a61(61, 'a');
+  // U+672C and U+65E5 take two bytes each in code page 932 and one default character each in
+  // code page 1252.
+  const std::u16string wide = u"\u672C" + std::u16string(61, u'a') + u"\u65E5" + u"bc";
   const Case cases[] = {
       // The run reaches the trail byte at 65: the cut moves back before the lead byte.
-      {"trail byte at the cut", a63 + KanaA + "b", Japanese,
+      {"trail byte at the cut", Form().String(a63 + KanaA + "b"), JapaneseLocale,
        CaptionText({"'" + a63 + "' +", "'" + KanaA + "b'"})},
       // The run that begins with the lead byte at 64 is cut back to nothing.
-      {"run cut back to nothing", a62 + "\r" + KanaA + "b", Japanese,
+      {"run cut back to nothing", Form().String(a62 + "\r" + KanaA + "b"), JapaneseLocale,
        CaptionText({"'" + a62 + "'#13'' +", "'" + KanaA + "b'"})},
+      // A wide string is asked in the code page: position 65 there is the trail byte of U+65E5.
+      {"wide string", Form().WString(wide), JapaneseLocale,
+       CaptionText({"#26412'" + a61 + "'#26085'' +", "'bc'"})},
       // Code page 1252 has no lead bytes: the cut falls after exactly 64 characters.
-      {"single-byte code page", a63 + KanaA + "b", Western,
+      {"single-byte code page", Form().String(a63 + KanaA + "b"), WesternLocale,
        CaptionText({"'" + a63 + "\x82' +",
                     "'\xA0"
                     "b'"})},
+      {"wide string, single-byte code page", Form().WString(wide), WesternLocale,
+       CaptionText({"#26412'" + a61 + "'#26085'b' +", "'c'"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QuillonScratch scratch;
     scratch.Put("form.dfm", CaptionForm(c.caption));
-    const WineRun run = scratch.Run("form.dfm", c.locale);
+    const WineRun run = scratch.Run("form.dfm", InWineLocale(c.locale));
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Output, "");
     EXPECT_EQ(scratch.Get("form.txt"), c.text);
@@ -65,16 +68,15 @@ TEST(QuillonDoubleByte, StringCutNeverSeparatesTrailFromLead) {
 }
 
 TEST(QuillonDoubleByte, BackslashThatEndsACharacterIsNoSeparator) {
-  if (!HostHasLocale("ja_JP.UTF-8")) {
-    GTEST_SKIP() << "the host has no ja_JP.UTF-8 locale for the file name (localedef -i ja_JP -f "
-                    "UTF-8 ja_JP.UTF-8)";
-  }
   // Kanji "table" is 95 5C in Shift JIS: its second byte is the backslash's code. The name
-  // a.b<table> keeps its extension search going back to the full stop.
+  // a.b<table> keeps its extension search going back to the full stop. Wine reads the host's
+  // UTF-8 file names in the host locale, which must exist for that.
+  const auto options = InHostLocale(JapaneseLocale);
+  if (!options) GTEST_SKIP() << NoHostLocale;
   QuillonScratch scratch;
-  const std::string name = "a.b\xE8\xA1\xA8";  // the host's UTF-8 name of the same file
-  scratch.Put(name, CaptionForm("x"));
-  const WineRun run = scratch.Run(name, Japanese);
+  const std::string name = "a.b\xE8\xA1\xA8";
+  scratch.Put(name, CaptionForm(Form().String("x")));
+  const WineRun run = scratch.Run(name, *options);
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(run.Output, "");
   EXPECT_EQ(scratch.Get("a.txt"), Lines({"object Form1: TForm1", "  Caption = 'x'", "end"}));

@@ -1,17 +1,17 @@
 #include "tests/windows/wine_process.h"
 
 #include <fcntl.h>
-#include <locale.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "tests/support/compiled_locale.h"
 
 namespace quillon::test {
 
@@ -36,7 +36,7 @@ void SetWineEnvironment(const WineOptions& options) {
   setenv("WINEDEBUG", "-all", 1);
   unsetenv("DISPLAY");
   // One locale for every run that names none: wine keeps the user's locale in the prefix.
-  setenv("LC_ALL", "en_US.UTF-8", 1);
+  setenv("LC_ALL", WesternLocale, 1);
   for (const auto& [name, value] : options.Environment) setenv(name.c_str(), value.c_str(), 1);
 }
 
@@ -184,11 +184,20 @@ WineRun RunCommandLine(const std::filesystem::path& program, const std::string& 
   return RunUnderWine(HelperExe("launch_command_line"), {}, launch);
 }
 
-bool HostHasLocale(const char* locale) {
-  const locale_t handle = newlocale(LC_ALL_MASK, locale, static_cast<locale_t>(0));
-  if (handle == static_cast<locale_t>(0)) return false;
-  freelocale(handle);
-  return true;
+WineOptions InWineLocale(const char* locale, OutputKind output) {
+  WineOptions options;
+  options.Environment = {{"LC_ALL", locale}};
+  options.Output = output;
+  return options;
+}
+
+std::optional<WineOptions> InHostLocale(const char* locale) {
+  const std::string name = locale;
+  const auto locales = CompiledLocale(name, name.substr(0, name.find('.')), "UTF-8");
+  if (!locales) return std::nullopt;
+  WineOptions options = InWineLocale(locale);
+  options.Environment.emplace_back("LOCPATH", locales->string());
+  return options;
 }
 
 std::string WindowsPath(const std::filesystem::path& path) {

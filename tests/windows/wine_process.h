@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,9 +35,17 @@ WineRun RunUnderWine(const std::filesystem::path& program,
 WineRun RunCommandLine(const std::filesystem::path& program, const std::string& commandLine,
                        const WineOptions& options = {}, const std::string& holdFile = {});
 
-// Whether the host can run programs in the locale: wine reads host file names and the
-// environment in the host locale's character set.
-bool HostHasLocale(const char* locale);
+// Locales the tests run wine in. Wine takes its code page and locale facts from the name alone.
+inline constexpr const char* WesternLocale = "en_US.UTF-8";
+inline constexpr const char* JapaneseLocale = "ja_JP.UTF-8";
+WineOptions InWineLocale(const char* locale, OutputKind output = OutputKind::File);
+
+// Wine reads the host's file names and environment in the host locale's character set, so a
+// test with non-ASCII names also needs the locale on the host: compiled here from the system's
+// locale sources and named through LOCPATH. Empty where localedef or the sources are missing.
+std::optional<WineOptions> InHostLocale(const char* locale);
+inline constexpr const char* NoHostLocale =
+    "localedef or the ja_JP locale source is missing (Debian package locales)";
 
 // The name wine gives a host path: drive Z: is the host's root.
 std::string WindowsPath(const std::filesystem::path& path);
