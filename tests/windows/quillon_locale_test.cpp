@@ -1,6 +1,9 @@
-// Quillon.exe under wine with a double-byte ANSI code page (Japanese, code page 932, lead
-// bytes 81-9F and E0-FC). Wine keeps the user's locale in the prefix, so these tests run alone.
+// Quillon.exe under wine in other locales: a double-byte ANSI code page (Japanese, code page
+// 932, lead bytes 81-9F and E0-FC) and a comma decimal mark (German). Wine keeps the user's
+// locale in the prefix, so these tests run alone.
 #include <gtest/gtest.h>
+
+#include <bit>
 
 #include "tests/support/form_builder.h"
 #include "tests/windows/quillon_scratch.h"
@@ -65,6 +68,16 @@ TEST(QuillonDoubleByte, StringCutNeverSeparatesTrailFromLead) {
     EXPECT_EQ(run.Output, "");
     EXPECT_EQ(scratch.Get("form.txt"), c.text);
   }
+}
+
+TEST(QuillonLocale, NumbersKeepTheirFullStopUnderACommaLocale) {
+  // German: the user's decimal mark is a comma, the text form's stays a full stop.
+  QuillonScratch scratch;
+  scratch.Put("form.dfm", CaptionForm(Form().Single(std::bit_cast<uint32_t>(-2.25f))));
+  const WineRun run = scratch.Run("form.dfm", InWineLocale("de_DE.UTF-8"));
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Output, "");
+  EXPECT_EQ(scratch.Get("form.txt"), Lines({"object Form1: TForm1", "  Caption = -2.25s", "end"}));
 }
 
 TEST(QuillonDoubleByte, BackslashThatEndsACharacterIsNoSeparator) {
