@@ -2,6 +2,7 @@
 //   make_forms <directory> <size>...   every mix at each size (bytes, or with a k or m suffix),
 //                                      as <mix>_<size>.dfm
 //   make_forms <directory> hostile     the small forms that claim huge lengths, as <name>.dfm
+//   make_forms <directory> deepest <items>  the most text per byte, as deepest_<items>.dfm
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,13 +37,18 @@ int64_t SizeOf(const std::string& text) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: make_forms <directory> <size>... | hostile\n");
+    std::fprintf(stderr, "usage: make_forms <directory> <size>... | hostile | deepest <items>\n");
     return 2;
   }
   const std::filesystem::path directory(argv[1]);
   std::filesystem::create_directories(directory);
   if (std::string(argv[2]) == "hostile") {
     for (const auto& [name, bytes] : HostileForms()) Save(directory / (name + ".dfm"), bytes);
+    return 0;
+  }
+  if (std::string(argv[2]) == "deepest" && argc == 4) {
+    Save(directory / ("deepest_" + std::string(argv[3]) + ".dfm"),
+         DeepestText(std::stoi(argv[3])).Resource());
     return 0;
   }
   for (int i = 2; i < argc; ++i) {
