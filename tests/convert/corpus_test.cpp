@@ -1,0 +1,141 @@
+// Real form files from the shared corpus: every binary form converts (or fails in order), and
+// each binary of a pair converts into exactly the text the environment saved for it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/form_builder.h"
+
+namespace quillon {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path CorpusDir = QUILLON_CORPUS_DIR;
+
+// Files whose streams hold the value tag 20, a string kind the format does not define, by the
+// number their names begin with. Found by their conversions failing on that tag.
+const std::set<std::string> BinariesWithTag20 = {"011", "073", "074", "075", "076", "077", "078",
+                                                 "079", "084", "085", "093", "094", "095", "113",
+                                                 "114", "115", "117", "118", "132", "139"};
+const std::set<std::string> PairsWithTag20 = {"012", "014", "015", "016", "017", "018", "019"};
+
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::vector<fs::path> FormFiles(const fs::path& dir) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() == ".dfm") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Version control may have turned the line ends into LF and dropped the last one.
+std::string WithCrLfLineEnds(const std::vector<uint8_t>& text) {
+  std::string normal;
+  normal.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = static_cast<char>(text[i]);
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (c == '\r' || c == '\n') {
+      normal += "\r\n";
+    } else {
+      normal += c;
+    }
+  }
+  if (!normal.ends_with("\r\n")) normal += "\r\n";
+  return normal;
+}
+
+// Recent versions of the environment write floating-point values with 18 decimals: a digit,
+// a full stop and 18 more digits.
+bool HasEighteenDecimalFloats(const std::string& text) {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  for (size_t mark = text.find('.', 1); mark != std::string::npos;
+       mark = text.find('.', mark + 1)) {
+    if (!isDigit(text[mark - 1]) || text.size() - mark <= 18) continue;
+    if (std::all_of(text.begin() + static_cast<ptrdiff_t>(mark) + 1,
+                    text.begin() + static_cast<ptrdiff_t>(mark) + 19, isDigit)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string LineAt(const std::string& text, size_t start) {
+  const size_t end = text.find("\r\n", start);
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// Where two texts part: the line number and both versions of that line.
+std::string FirstDifference(const std::string& ours, const std::string& theirs) {
+  const auto [at, unused] = std::mismatch(ours.begin(), ours.end(), theirs.begin(), theirs.end());
+  const size_t offset = static_cast<size_t>(at - ours.begin());
+  const size_t lineStart = offset == 0 ? 0 : ours.rfind('\n', offset - 1) + 1;
+  const auto line =
+      std::count(ours.begin(), ours.begin() + static_cast<ptrdiff_t>(lineStart), '\n') + 1;
+  return "line " + std::to_string(line) + "\n  ours:   " + LineAt(ours, lineStart) +
+         "\n  theirs: " + LineAt(theirs, lineStart);
+}
+
+class Corpus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::is_directory(CorpusDir / "binary") || !fs::is_directory(CorpusDir / "pairs")) {
+      GTEST_SKIP() << "no corpus of real form files at " << CorpusDir;
+    }
+  }
+};
+
+TEST_F(Corpus, EveryBinaryFormConvertsOrFailsOnTag20) {
+  int withTag20 = 0;
+  int converted = 0;
+  for (const auto& path : FormFiles(CorpusDir / "binary")) {
+    const std::string name = path.filename().string();
+    const auto result = test::ConvertResource(ReadFile(path));
+    if (BinariesWithTag20.contains(name.substr(0, 3))) {
+      ++withTag20;
+      EXPECT_EQ(result.ErrorClass, "EReadError") << name;
+    } else if (result.ErrorClass.empty()) {
+      ++converted;
+    } else {
+      const size_t lastLine = result.Text.rfind('\n');
+      ADD_FAILURE() << name << ": " << result.ErrorClass << " " << result.ErrorMessage << " after: "
+                    << result.Text.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+    }
+  }
+  EXPECT_EQ(withTag20, 20);
+  EXPECT_EQ(converted, 127);
+}
+
+TEST_F(Corpus, PairsConvertIntoTheirSavedText) {
+  int compared = 0;
+  for (const auto& path : FormFiles(CorpusDir / "pairs")) {
+    const std::string pair = path.stem().string();
+    if (PairsWithTag20.contains(pair)) continue;
+    const std::string expected =
+        WithCrLfLineEnds(ReadFile(fs::path(path).replace_extension(".txt")));
+    if (HasEighteenDecimalFloats(expected)) continue;
+    ++compared;
+    const auto result = test::ConvertResource(ReadFile(path));
+    if (!result.ErrorClass.empty()) {
+      ADD_FAILURE() << "pair " << pair << ": " << result.ErrorClass << " " << result.ErrorMessage;
+    } else if (result.Text != expected) {
+      ADD_FAILURE() << "pair " << pair << " differs at " << FirstDifference(result.Text, expected);
+    }
+  }
+  EXPECT_EQ(compared, 17);  // 30 pairs less 7 with tag 20 and 6 with 18-decimal floats
+}
+
+}  // namespace
+}  // namespace quillon
