@@ -28,6 +28,12 @@ const std::string Usage = Lines({
     "         to use the input filename with a .txt extension.",
 });
 
+// The exception text; the message is a pattern.
+std::regex ExceptionText(const std::string& className, const std::string& message) {
+  return std::regex("Exception " + className + " in module Quillon\\.exe at [0-9A-F]{8}\\.\n" +
+                    message + "\r\n");
+}
+
 std::string CannotOpen(const std::string& name) {
   return Lines({"", "quilon : " + name + " does not exist or cannot be opened."});
 }
@@ -95,7 +101,7 @@ TEST(QuillonFiles, ReadOnlyOrHeldInputFailsTheInputProbe) {
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_FALSE(scratch.Has("readonly.txt"));
 
-  run = scratch.Run("held.dfm", {}, "held.dfm");
+  run = scratch.Run("held.dfm", {}, {"held.dfm"});
   EXPECT_EQ(run.Output, CannotOpen("held.dfm"));
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_FALSE(scratch.Has("held.txt"));
@@ -105,7 +111,7 @@ TEST(QuillonFiles, HeldOutputFailsTheOutputProbe) {
   QuillonScratch scratch;
   scratch.Put("form.dfm", SmallForm);
   scratch.Put("out.txt", {'o', 'l', 'd'});
-  const WineRun run = scratch.Run("form.dfm out.txt", {}, "out.txt");
+  const WineRun run = scratch.Run("form.dfm out.txt", {}, {"out.txt"});
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(run.Output, Lines({"", "quilon : Cannot write to out.txt."}));
   EXPECT_EQ(scratch.Get("out.txt"), "old");
@@ -128,6 +134,27 @@ TEST(QuillonFiles, OtherSpellingsOfTheInputAreTheSameName) {
   }
 }
 
+// Loading shares reading only and saving shares nothing: a file that another process has open,
+// sharing reading and writing, passes both probes and fails there.
+TEST(QuillonFiles, LoadingAndSavingShareLessThanTheProbes) {
+  QuillonScratch scratch;
+  scratch.Put("form.dfm", SmallForm);
+  WineRun run = scratch.Run("form.dfm", {}, {"form.dfm", HeldFile::SharedWriter});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(
+      std::regex_match(run.Output, ExceptionText("EFOpenError", "Cannot open file form\\.dfm\\.")))
+      << run.Output;
+  EXPECT_EQ(scratch.Get("form.txt"), "");
+
+  scratch.Put("out.txt", {'o', 'l', 'd'});
+  run = scratch.Run("form.dfm out.txt", {}, {"out.txt", HeldFile::SharedWriter});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(std::regex_match(run.Output,
+                               ExceptionText("EFCreateError", "Cannot create file out\\.txt\\.")))
+      << run.Output;
+  EXPECT_EQ(scratch.Get("out.txt"), "");
+}
+
 TEST(QuillonFailures, ExceptionTextNamesTheModule) {
   QuillonScratch scratch;
   std::vector<uint8_t> cut = SmallForm;
@@ -135,9 +162,7 @@ TEST(QuillonFailures, ExceptionTextNamesTheModule) {
   scratch.Put("cut.dfm", cut);
   const WineRun run = scratch.Run("cut.dfm");
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_TRUE(
-      std::regex_match(run.Output, std::regex("Exception EReadError in module Quillon\\.exe at "
-                                              "[0-9A-F]{8}\\.\nStream read error\\.\r\n")))
+  EXPECT_TRUE(std::regex_match(run.Output, ExceptionText("EReadError", "Stream read error\\.")))
       << run.Output;
   EXPECT_EQ(scratch.Get("cut.txt"), "");
 }

@@ -30,9 +30,9 @@ std::string QuillonScratch::Get(const std::string& name) const {
 }
 
 WineRun QuillonScratch::Run(const std::string& arguments, WineOptions options,
-                            const std::string& holdFile) const {
+                            HeldFile held) const {
   options.WorkingDirectory = directory_;
-  const std::string held = holdFile.empty() ? holdFile : WindowsPath(Path(holdFile));
+  if (!held.Name.empty()) held.Name = WindowsPath(Path(held.Name));
   return RunCommandLine(QuillonExe(), "Quillon.exe " + arguments, options, held);
 }
 

@@ -24,9 +24,8 @@ class QuillonScratch {
   bool Has(const std::string& name) const { return std::filesystem::exists(Path(name)); }
 
   // Runs Quillon.exe with the arguments as they stand on its command line behind its own name.
-  // holdFile, when not empty, is held open by another process that denies writing.
-  WineRun Run(const std::string& arguments, WineOptions options = {},
-              const std::string& holdFile = {}) const;
+  // held names a file of the directory that another process holds open meanwhile.
+  WineRun Run(const std::string& arguments, WineOptions options = {}, HeldFile held = {}) const;
 
  private:
   std::filesystem::path directory_;

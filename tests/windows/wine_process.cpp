@@ -176,11 +176,15 @@ WineRun RunUnderWine(const std::filesystem::path& program,
 }
 
 WineRun RunCommandLine(const std::filesystem::path& program, const std::string& commandLine,
-                       const WineOptions& options, const std::string& holdFile) {
+                       const WineOptions& options, const HeldFile& held) {
   WineOptions launch = options;
   launch.Environment.emplace_back("QUILLON_PROGRAM", WindowsPath(program));
   launch.Environment.emplace_back("QUILLON_COMMAND_LINE", commandLine);
-  if (!holdFile.empty()) launch.Environment.emplace_back("QUILLON_HOLD_FILE", holdFile);
+  if (!held.Name.empty()) {
+    launch.Environment.emplace_back("QUILLON_HOLD_FILE", held.Name);
+    launch.Environment.emplace_back("QUILLON_HOLD_MODE",
+                                    held.As == HeldFile::SharedWriter ? "write" : "read");
+  }
   return RunUnderWine(HelperExe("launch_command_line"), {}, launch);
 }
 

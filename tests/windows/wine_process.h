@@ -30,10 +30,18 @@ struct WineRun {
 WineRun RunUnderWine(const std::filesystem::path& program,
                      const std::vector<std::string>& arguments, const WineOptions& options = {});
 
+// A file that another process holds open while the program runs: for reading, denying others
+// the right to write; or for reading and writing, sharing both.
+struct HeldFile {
+  enum Mode { DenyWriting, SharedWriter };
+  std::string Name;  // as Windows names it; empty when no file is held
+  Mode As = DenyWriting;
+};
+
 // Starts the program with exactly this command line (program path included), through the
-// launch_command_line helper. holdFile, when not empty, is held open denying writing meanwhile.
+// launch_command_line helper.
 WineRun RunCommandLine(const std::filesystem::path& program, const std::string& commandLine,
-                       const WineOptions& options = {}, const std::string& holdFile = {});
+                       const WineOptions& options = {}, const HeldFile& held = {});
 
 // Locales the tests run wine in. Wine takes its code page and locale facts from the name alone.
 inline constexpr const char* WesternLocale = "en_US.UTF-8";

@@ -1,7 +1,8 @@
 // Starts a program with an exact command line, which wine's own start-up would re-quote, and
 // ends with its exit code. The test gives the program in QUILLON_PROGRAM and the whole command
-// line in QUILLON_COMMAND_LINE. With QUILLON_HOLD_FILE it first opens that file sharing reading
-// only and keeps it open while the program runs, as another process that denies writing would.
+// line in QUILLON_COMMAND_LINE. With QUILLON_HOLD_FILE it first opens that file and keeps it
+// open while the program runs: for reading, sharing reading only, as another process that
+// denies writing would; or, with QUILLON_HOLD_MODE=write, for reading and writing, sharing both.
 #include <windows.h>
 
 #include <cstdio>
@@ -34,11 +35,14 @@ int main() {
   const std::string program = Environment(L"QUILLON_PROGRAM");
   std::string commandLine = Environment(L"QUILLON_COMMAND_LINE");
   const std::string held = Environment(L"QUILLON_HOLD_FILE");
+  const bool writer = Environment(L"QUILLON_HOLD_MODE") == "write";
   if (program.empty()) return Fail("reading QUILLON_PROGRAM");
 
   HANDLE holder = INVALID_HANDLE_VALUE;
   if (!held.empty()) {
-    holder = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    const DWORD access = writer ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+    const DWORD sharing = writer ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
+    holder = CreateFileA(held.c_str(), access, sharing, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (holder == INVALID_HANDLE_VALUE) return Fail("holding the file");
   }
