@@ -1,0 +1,81 @@
+#include "window/main.h"
+
+#include <array>
+
+#include "console/replace_extension.h"
+#include "convert/form_text.h"
+#include "platform/platform.h"
+#include "window/main_form_resource.h"
+
+namespace quillon {
+
+TMainForm* MainForm = nullptr;
+
+TMainForm::TMainForm(TApplication& application) : TForm(application) {
+  const std::array<Method, 4> methods = {{
+      {"btCloseClick", [this](TObject* sender) { btCloseClick(sender); }},
+      {"btConvertClick", [this](TObject* sender) { btConvertClick(sender); }},
+      {"btFormClick", [this](TObject* sender) { btFormClick(sender); }},
+      {"btTextClick", [this](TObject* sender) { btTextClick(sender); }},
+  }};
+  ReadForm(MainFormResource(), methods);
+  gbNames = FindComponent<TGroupBox>("gbNames");
+  lbForm = FindComponent<TLabel>("lbForm");
+  lbText = FindComponent<TLabel>("lbText");
+  edForm = FindComponent<TEdit>("edForm");
+  edText = FindComponent<TEdit>("edText");
+  btForm = FindComponent<TButton>("btForm");
+  btText = FindComponent<TButton>("btText");
+  btConvert = FindComponent<TButton>("btConvert");
+  btClose = FindComponent<TButton>("btClose");
+  OpenDialog = FindComponent<TOpenDialog>("OpenDialog");
+  SaveDialog = FindComponent<TSaveDialog>("SaveDialog");
+}
+
+void TMainForm::btCloseClick(TObject*) { Close(); }
+
+void TMainForm::btFormClick(TObject*) {
+  if (!OpenDialog->Execute()) return;
+  edForm->SetText(OpenDialog->FileName);
+  if (edText->Text().empty())
+    edText->SetText(ReplaceExtension(OpenDialog->FileName, texts::TextExtension));
+}
+
+void TMainForm::btTextClick(TObject*) {
+  if (!SaveDialog->Execute()) return;
+  edText->SetText(SaveDialog->FileName);
+}
+
+// A field of blanks counts as filled: only a field without any character opens its dialog.
+void TMainForm::btConvertClick(TObject*) {
+  if (edForm->Text().empty()) btFormClick(this);
+  if (edForm->Text().empty()) return;
+  if (edText->Text().empty()) btTextClick(this);
+  if (edText->Text().empty()) return;
+  const std::string formName = edForm->Text();
+  if (ConvertFile(formName, edText->Text())) {
+    Application.Toolkit.MessageDlg(formName + std::string(texts::ConvertedSuccessfully),
+                                   TMsgDlgType::mtInformation);
+  } else {
+    Application.Toolkit.MessageDlg(
+        formName + std::string(texts::ConversionFailed) + std::string(texts::InvalidFormat),
+        TMsgDlgType::mtError);
+  }
+}
+
+// The whole input is read before the output file is created, so the same name in both fields
+// loses nothing. Locals go in reverse: the output stream is freed first, then the input stream.
+bool TMainForm::ConvertFile(const std::string& formName, const std::string& textName) {
+  TMemoryStream input;
+  TMemoryStream output;
+  platform::LoadFile(formName, input);
+  try {
+    ResourceFormToText(input, output);
+  } catch (const EInvalidImage&) {
+    return false;
+  }
+  platform::SaveFile(textName, output);
+  return true;
+}
+
+}  // namespace quillon

@@ -1,0 +1,47 @@
+// Unit main: the main window of WQuillon, in which the user names a binary form file and a new
+// text file and converts the one into the other.
+#pragma once
+
+#include "window/form.h"
+
+namespace quillon {
+
+namespace texts {
+inline constexpr std::string_view TextExtension = ".txt";
+inline constexpr std::string_view ConversionFailed = " conversion failed.";
+inline constexpr std::string_view InvalidFormat =
+    "\r\rInvalid file format or file is already in text format.";
+inline constexpr std::string_view ConvertedSuccessfully = " converted sucessfully.";
+}  // namespace texts
+
+class TMainForm : public TForm {
+ public:
+  // Builds the window from the program's form resource TMAINFORM.
+  explicit TMainForm(TApplication& application);
+
+  TGroupBox* gbNames;
+  TLabel* lbForm;
+  TLabel* lbText;
+  TEdit* edForm;
+  TEdit* edText;
+  TButton* btForm;
+  TButton* btText;
+  TButton* btConvert;
+  TButton* btClose;
+  TOpenDialog* OpenDialog;
+  TSaveDialog* SaveDialog;
+
+  void btCloseClick(TObject* Sender);
+  void btConvertClick(TObject* Sender);
+  void btFormClick(TObject* Sender);
+  void btTextClick(TObject* Sender);
+
+ private:
+  // Converts the form file into the text file; false when the input is no binary form file.
+  bool ConvertFile(const std::string& formName, const std::string& textName);
+};
+
+// The one instance, while the program runs.
+extern TMainForm* MainForm;
+
+}  // namespace quillon

@@ -1,0 +1,38 @@
+// The window toolkit of WQuillon: Qt 6 Widgets.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <string_view>
+
+#include "window/toolkit.h"
+
+class QWidget;
+
+namespace quillon {
+
+// A filter of description and pattern pairs, "Text files (*.txt)|*.txt|...", as Qt's name
+// filters: each description followed by its patterns in brackets unless it ends in them already.
+QStringList QtNameFilters(std::string_view filter);
+
+// Message texts break lines at carriage returns; Qt breaks them at line feeds.
+QString QtMessageText(const std::string& text);
+
+class QtToolkit final : public TToolkit {
+ public:
+  std::unique_ptr<TFormWindow> CreateWindow(const FormObject& form) override;
+  TComponent& CreateComponent(const FormObject& description, TComponent& parent) override;
+  void SetTabOrder(const std::vector<TComponent*>& order) override;
+  void MessageDlg(const std::string& text, TMsgDlgType type) override;
+  void ShowExceptionBox(const std::string& title, const std::string& text) override;
+
+ private:
+  QWidget* window_ = nullptr;  // owner of the dialogs
+};
+
+// MAINICON, drawn here: a sheet of text with a quill across it.
+QIcon MainIcon();
+
+}  // namespace quillon
