@@ -1,6 +1,7 @@
 // Runs the real console program in a fresh directory and checks standard output, the exit code
 // and every file in the directory afterwards. The program under test and an optional launcher
-// (such as wine for the Windows build) come from QUILLON_CONSOLE and QUILLON_CONSOLE_LAUNCHER.
+// (such as wine for the Windows build) come from QUILLON_CONSOLE and QUILLON_CONSOLE_LAUNCHER,
+// in the environment or in the CMake cache.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -38,7 +39,7 @@ std::string ProgramUnderTest() {
 std::vector<std::string> Launcher() {
   std::vector<std::string> words;
   const char* chosen = std::getenv("QUILLON_CONSOLE_LAUNCHER");
-  std::istringstream line(chosen != nullptr ? chosen : "");
+  std::istringstream line(chosen != nullptr && *chosen != '\0' ? chosen : QUILLON_CONSOLE_LAUNCHER_DEFAULT);
   for (std::string word; line >> word;) words.push_back(word);
   return words;
 }
