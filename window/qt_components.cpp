@@ -12,11 +12,6 @@ namespace quillon {
 
 namespace {
 
-// The form's byte strings are in the ANSI code page; its captions are plain ASCII.
-QString Latin1(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 int IntegerOf(const FormObject& description, std::string_view property) {
   return static_cast<int>(description.Integer(property, 0));
 }
@@ -35,7 +30,7 @@ bool HasName(const FormValue* set, std::string_view name) {
 QFont ResourceFont(const FormObject& form) {
   QFont font;
   if (const std::string name = form.Text("Font.Name"); !name.empty()) {
-    font.setFamilies({Latin1(name), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    font.setFamilies({AnsiText(name), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
   }
   if (const auto height = form.Integer("Font.Height", 0); height != 0) {
     font.setPixelSize(static_cast<int>(height < 0 ? -height : height));
@@ -71,7 +66,7 @@ void ApplyColour(QWidget& widget, const FormObject& form) {
 QtWindow::QtWindow(const FormObject& form)
     : outerSize_(IntegerOf(form, "Width"), IntegerOf(form, "Height")),
       screenCenter_(form.Text("Position") == "poScreenCenter") {
-  setWindowTitle(Latin1(form.Text("Caption")));
+  setWindowTitle(AnsiText(form.Text("Caption")));
   setWindowIcon(MainIcon());
   setFont(ResourceFont(form));
   ApplyColour(*this, form);
@@ -96,20 +91,20 @@ void QtWindow::PlaceOnScreen() {
 }
 
 QtGroupBox::QtGroupBox(const FormObject& description, QWidget* parent) : QGroupBox(parent) {
-  setTitle(Latin1(description.Text("Caption")));
+  setTitle(AnsiText(description.Text("Caption")));
   ApplyBounds(*this, description);
 }
 
 // A label sizes itself to its text, so a wider stand-in font does not cut it.
 QtLabel::QtLabel(const FormObject& description, QWidget* parent) : QLabel(parent) {
   setTextFormat(Qt::PlainText);
-  setText(Latin1(description.Text("Caption")));
+  setText(AnsiText(description.Text("Caption")));
   ApplyBounds(*this, description);
   resize(std::max(width(), sizeHint().width()), height());
 }
 
 QtEdit::QtEdit(const FormObject& description, QWidget* parent) : QLineEdit(parent) {
-  setText(Latin1(description.Text("Text")));
+  setText(AnsiText(description.Text("Text")));
   ApplyBounds(*this, description);
 }
 
@@ -121,7 +116,7 @@ void QtEdit::SetText(const std::string& text) {
 
 // No button is the default: Enter in an edit field presses nothing.
 QtButton::QtButton(const FormObject& description, QWidget* parent) : QPushButton(parent) {
-  setText(Latin1(description.Text("Caption")));
+  setText(AnsiText(description.Text("Caption")));
   setAutoDefault(false);
   setDefault(false);
   ApplyBounds(*this, description);

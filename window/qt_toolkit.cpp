@@ -1,5 +1,6 @@
 #include "window/qt_toolkit.h"
 
+#include <QFile>
 #include <QMessageBox>
 #include <memory>
 #include <utility>
@@ -27,15 +28,11 @@ Dialog& DialogForParent(const FormObject& description, QWidget* parent,
   return *std::make_unique<Dialog>(description, parent, mode).release();
 }
 
-QString Latin1(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 }  // namespace
 
 QStringList QtNameFilters(std::string_view filter) {
   QStringList filters;
-  const QStringList parts = Latin1(std::string(filter)).split(QLatin1Char('|'));
+  const QStringList parts = AnsiText(std::string(filter)).split(QLatin1Char('|'));
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
     const QString bracketed = QStringLiteral("(") + patterns + QStringLiteral(")");
@@ -46,7 +43,8 @@ QStringList QtNameFilters(std::string_view filter) {
 }
 
 QString QtMessageText(const std::string& text) {
-  return Latin1(text).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return QFile::decodeName(QByteArray::fromStdString(text))
+      .replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
 std::unique_ptr<TFormWindow> QtToolkit::CreateWindow(const FormObject& form) {
@@ -96,7 +94,7 @@ void QtToolkit::MessageDlg(const std::string& text, TMsgDlgType type) {
 }
 
 void QtToolkit::ShowExceptionBox(const std::string& title, const std::string& text) {
-  ShowBox(window_, QMessageBox::Critical, Latin1(title), text);
+  ShowBox(window_, QMessageBox::Critical, AnsiText(title), text);
 }
 
 }  // namespace quillon

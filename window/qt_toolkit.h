@@ -13,11 +13,17 @@ class QWidget;
 
 namespace quillon {
 
+// A byte string of the form resource (its captions are plain ASCII), read as Latin-1.
+inline QString AnsiText(const std::string& text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // A filter of description and pattern pairs, "Text files (*.txt)|*.txt|...", as Qt's name
 // filters: each description followed by its patterns in brackets unless it ends in them already.
 QStringList QtNameFilters(std::string_view filter);
 
-// Message texts break lines at carriage returns; Qt breaks them at line feeds.
+// A message holds file names in the system's encoding and breaks lines at carriage returns;
+// Qt breaks them at line feeds.
 QString QtMessageText(const std::string& text);
 
 class QtToolkit final : public TToolkit {

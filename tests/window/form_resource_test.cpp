@@ -4,10 +4,8 @@
 
 #include <new>
 
-#include "convert/form_text.h"
 #include "tests/support/form_builder.h"
 #include "tests/window/fake_toolkit.h"
-#include "tests/window/main_form_text.h"
 #include "window/main.h"
 #include "window/main_form_resource.h"
 
@@ -127,14 +125,6 @@ TEST(MainFormResource, HoldsTheControlsOfTheTable) {
     EXPECT_EQ(object.Integer("Left", -1), dialogs[i].Left);
     EXPECT_EQ(object.Integer("Top", -1), 136);
   }
-}
-
-// The bundled example is these same bytes, so the converter turns the window's form into text.
-TEST(MainFormResource, ConvertsToItsTextForm) {
-  const auto resource = MainFormResource();
-  const auto result = test::ConvertResource({resource.begin(), resource.end()});
-  EXPECT_EQ(result.ErrorMessage, "");
-  EXPECT_EQ(result.Text, test::MainFormText());
 }
 
 TEST(TMainForm, BindsEveryFieldAndVisitsTheControlsInTabOrder) {

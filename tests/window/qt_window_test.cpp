@@ -277,14 +277,14 @@ class QtWindowTest : public QObject {
 
   void convertsTheChosenFormAndSaysSo() {
     const auto resource = MainFormResource();
-    files_->Write("main.dfm", std::vector<uint8_t>(resource.begin(), resource.end()));
-    const QString input = QFile::decodeName(Utf8(files_->Path("main.dfm")));
+    files_->Write("Gr\u00FC\u00DFe.dfm", std::vector<uint8_t>(resource.begin(), resource.end()));
+    const QString input = QFile::decodeName(Utf8(files_->Path("Gr\u00FC\u00DFe.dfm")));
     answerer_->Then(Choose(input));
     answerer_->Then(
         ExpectBox(QMessageBox::Information, "Information", input + " converted sucessfully."));
     QTest::mouseClick(Widget(form_->btConvert), Qt::LeftButton);
     QCOMPARE(answerer_->Answered, 2);
-    QCOMPARE(files_->Read("main.txt"), test::MainFormText());
+    QCOMPARE(files_->Read("Gr\u00FC\u00DFe.txt"), test::MainFormText());
   }
 
   void failuresShowTheirBoxesAndKeepTheFields() {
