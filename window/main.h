@@ -19,17 +19,17 @@ class TMainForm : public TForm {
   // Builds the window from the program's form resource TMAINFORM.
   explicit TMainForm(TApplication& application);
 
-  TGroupBox* gbNames;
-  TLabel* lbForm;
-  TLabel* lbText;
-  TEdit* edForm;
-  TEdit* edText;
-  TButton* btForm;
-  TButton* btText;
-  TButton* btConvert;
-  TButton* btClose;
-  TOpenDialog* OpenDialog;
-  TSaveDialog* SaveDialog;
+  TGroupBox* gbNames = nullptr;
+  TLabel* lbForm = nullptr;
+  TLabel* lbText = nullptr;
+  TEdit* edForm = nullptr;
+  TEdit* edText = nullptr;
+  TButton* btForm = nullptr;
+  TButton* btText = nullptr;
+  TButton* btConvert = nullptr;
+  TButton* btClose = nullptr;
+  TOpenDialog* OpenDialog = nullptr;
+  TSaveDialog* SaveDialog = nullptr;
 
   void btCloseClick(TObject* Sender);
   void btConvertClick(TObject* Sender);

@@ -1,5 +1,6 @@
 // The real Qt window of WQuillon on the offscreen platform: its layout, focus, keys, file
 // dialogs and message boxes, with every modal dialog answered by the test.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -77,10 +78,13 @@ ModalAnswerer::Answer ExpectBox(QMessageBox::Icon icon, QString title, QString t
   };
 }
 
-// Types the name into the open dialog and accepts it, as a user would.
+// Types the name into the open dialog and accepts it, as a user would. Typing in the focused
+// name field drops the files selected in the list; a window system that gives the dialog no
+// focus keeps them, so the test drops them itself.
 void Type(QFileDialog* dialog, const QString& name) {
   auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
   QVERIFY(edit);
+  for (auto* view : dialog->findChildren<QAbstractItemView*>()) view->clearSelection();
   edit->setText(name);
   static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, through its public base
 }
