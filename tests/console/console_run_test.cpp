@@ -18,6 +18,7 @@
 
 #include "tests/support/compiled_locale.h"
 #include "tests/support/exception_text_parts.h"
+#include "tests/support/console_messages.h"
 #include "tests/support/form_builder.h"
 #include "tests/support/run_program.h"
 
@@ -25,11 +26,16 @@ namespace quillon {
 namespace {
 
 namespace fs = std::filesystem;
+using test::CannotOpen;
+using test::CannotWrite;
 using test::Form;
+using test::InvalidFormat;
 using test::Lines;
 using test::ProgramRun;
 using test::RunOptions;
+using test::SameName;
 using test::StdoutKind;
+using test::Usage;
 
 std::string ProgramUnderTest() {
   const char* chosen = std::getenv("QUILLON_CONSOLE");
@@ -49,27 +55,6 @@ std::vector<std::string> Launcher() {
   if (!Launcher().empty()) GTEST_SKIP() << "POSIX-only case, skipped under a launcher"
 
 std::string Bytes(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
-
-const std::string Usage = Lines({
-    "",
-    "quilon : Converts Delphi/C++Builder binary forms to text.",
-    "         Version 0.01, 1 Dec 1999, see README.md.",
-    "",
-    "Usage  : quilon filename.dfm [filename.txt]",
-    "         If an output filename is not specified the default is",
-    "         to use the input filename with a .txt extension.",
-});
-const std::string SameName =
-    Usage + Lines({"", "Conversion failed. Input and output files cannot have same name."});
-const std::string InvalidFormat =
-    Lines({"", "quilon : Conversion failed. Invalid format or file is already in text format."});
-
-std::string CannotOpen(const std::string& name) {
-  return Lines({"", "quilon : " + name + " does not exist or cannot be opened."});
-}
-std::string CannotWrite(const std::string& name) {
-  return Lines({"", "quilon : Cannot write to " + name + "."});
-}
 
 // A form of the kinds every build converts, and its text worked out by hand.
 const std::string GoodForm = Bytes(Form()

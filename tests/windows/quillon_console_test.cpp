@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 
+#include "tests/support/console_messages.h"
 #include "tests/support/form_builder.h"
 #include "tests/windows/quillon_scratch.h"
 
@@ -18,24 +19,10 @@ const std::vector<uint8_t> SmallForm =
     Form().Signature().Object("TForm1", "Form1").Prop("Left").Int(60).End().End().Resource();
 const std::string SmallFormText = Lines({"object Form1: TForm1", "  Left = 60", "end"});
 
-const std::string Usage = Lines({
-    "",
-    "quilon : Converts Delphi/C++Builder binary forms to text.",
-    "         Version 0.01, 1 Dec 1999, see README.md.",
-    "",
-    "Usage  : quilon filename.dfm [filename.txt]",
-    "         If an output filename is not specified the default is",
-    "         to use the input filename with a .txt extension.",
-});
-
 // The exception text; the message is a pattern.
 std::regex ExceptionText(const std::string& className, const std::string& message) {
   return std::regex("Exception " + className + " in module Quillon\\.exe at [0-9A-F]{8}\\.\n" +
                     message + "\r\n");
-}
-
-std::string CannotOpen(const std::string& name) {
-  return Lines({"", "quilon : " + name + " does not exist or cannot be opened."});
 }
 
 TEST(QuillonCommandLine, ConvertsTheNamedFile) {
@@ -129,7 +116,7 @@ TEST(QuillonFiles, OtherSpellingsOfTheInputAreTheSameName) {
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(
         run.Output,
-        Usage + Lines({"", "Conversion failed. Input and output files cannot have same name."}));
+        SameName);
     EXPECT_EQ(scratch.Get("form.dfm"), std::string(SmallForm.begin(), SmallForm.end()));
   }
 }
