@@ -4,8 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/form_text.h"
 
@@ -14,11 +17,41 @@ namespace {
 // The output may grow far beyond the input (indentation of deep nesting), but never past this.
 constexpr int64_t OutputLimit = 64 << 20;
 
-bool EndsWithEndLine(const quillon::TMemoryStream& output) {
-  constexpr std::string_view EndLine = "end\r\n";
-  const auto bytes = output.Bytes();
-  return bytes.size() >= EndLine.size() && std::memcmp(bytes.data() + bytes.size() - EndLine.size(),
-                                                       EndLine.data(), EndLine.size()) == 0;
+struct Outcome {
+  bool Converted = true;
+  std::string Text;
+};
+
+Outcome Convert(std::span<const uint8_t> bytes) {
+  // The stream's block is allocated to the exact size, so AddressSanitizer sees any read past it.
+  quillon::TMemoryStream input;
+  input.SetSize(static_cast<int64_t>(bytes.size()));
+  if (!bytes.empty()) std::memcpy(input.Bytes().data(), bytes.data(), bytes.size());
+  quillon::TMemoryStream output(OutputLimit);
+  Outcome outcome;
+  quillon::DecimalMark = ',';
+  try {
+    quillon::ResourceFormToText(input, output);
+  } catch (const quillon::Exception&) {
+    outcome.Converted = false;
+  }
+  // The conversion puts the decimal mark back on every path.
+  if (quillon::DecimalMark != ',') __builtin_trap();
+  outcome.Text.assign(output.Bytes().begin(), output.Bytes().end());
+  return outcome;
+}
+
+// A finished text ends with its root's end line, and whatever follows the root object in the
+// input is never read, so appending bytes changes nothing.
+void CheckConversion(std::span<const uint8_t> bytes) {
+  const Outcome outcome = Convert(bytes);
+  if (!outcome.Converted) return;
+  if (!outcome.Text.ends_with("end\r\n")) __builtin_trap();
+  constexpr uint8_t Trailer[] = {0x54, 0x50, 0x46, 0x30, 0x01, 0xFF, 0x00, 0x12};
+  std::vector<uint8_t> longer(bytes.begin(), bytes.end());
+  longer.insert(longer.end(), std::begin(Trailer), std::end(Trailer));
+  const Outcome extended = Convert(longer);
+  if (!extended.Converted || extended.Text != outcome.Text) __builtin_trap();
 }
 
 // A double-byte code page in the manner of Shift-JIS: units above 255 take two bytes, so the
@@ -32,25 +65,6 @@ std::string DoubleByteFromWide(std::u16string_view text) {
   return ansi;
 }
 
-void Convert(const uint8_t* data, size_t size) {
-  // The stream's block is allocated to the exact size, so AddressSanitizer sees any read past it.
-  quillon::TMemoryStream input;
-  input.SetSize(static_cast<int64_t>(size));
-  if (size > 0) std::memcpy(input.Bytes().data(), data, size);
-  quillon::TMemoryStream output(OutputLimit);
-
-  quillon::DecimalMark = ',';
-  bool converted = true;
-  try {
-    quillon::ResourceFormToText(input, output);
-  } catch (const quillon::Exception&) {
-    converted = false;
-  }
-  // The conversion puts the decimal mark back on every path, and a finished text ends its root.
-  if (quillon::DecimalMark != ',') __builtin_trap();
-  if (converted && !EndsWithEndLine(output)) __builtin_trap();
-}
-
 }  // namespace
 
 // Every input is converted twice: on a single-byte system, then on a double-byte one.
@@ -58,13 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quillon::DoubleByteSystem = false;
   quillon::LeadByteSet.reset();
   const auto singleByteWideToAnsi = quillon::WideToAnsi;
-  Convert(data, size);
+  CheckConversion({data, size});
 
   quillon::DoubleByteSystem = true;
   for (int lead = 0x81; lead <= 0x9F; ++lead) quillon::LeadByteSet.set(lead);
   for (int lead = 0xE0; lead <= 0xFC; ++lead) quillon::LeadByteSet.set(lead);
   quillon::WideToAnsi = DoubleByteFromWide;
-  Convert(data, size);
+  CheckConversion({data, size});
   quillon::WideToAnsi = singleByteWideToAnsi;
   return 0;
 }
