@@ -20,6 +20,24 @@ struct DecimalMarkScope {
   ~DecimalMarkScope() { DecimalMark = Saved; }
 };
 
+// The decimal text of an integer, built from the right in a buffer that needs no allocation.
+class IntegerDigits {
+ public:
+  std::string_view Of(int64_t n) {
+    auto at = chars_.end();
+    uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+    do {
+      *--at = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    if (n < 0) *--at = '-';
+    return {at, chars_.end()};
+  }
+
+ private:
+  std::array<char, 20> chars_;
+};
+
 std::string_view Keyword(HeaderFlags flags) {
   if (flags & hfInherited) return "inherited ";
   if (flags & hfInline) return "inline ";
@@ -93,7 +111,7 @@ void EmitHeader(ConversionState& state) {
   state.EmitText(className.View());
   if (flags & hfChildPos) {
     state.EmitText(" [");
-    state.EmitText(IntegerText(childPosition));
+    state.EmitText(IntegerDigits().Of(childPosition));
     state.EmitText("]");
   }
   state.EmitText(LineEnd);
@@ -114,7 +132,7 @@ void EmitValue(ConversionState& state) {
       state.EmitText(state.Reader.TakeIdent().View());
       break;
     case svInt8: case svInt16: case svInt32:
-      state.EmitText(IntegerText(state.Reader.TakeInteger()));
+      state.EmitText(IntegerDigits().Of(state.Reader.TakeInteger()));
       break;
     case svString: case svLString: EmitString(state); break;
     case svWString: EmitWideString(state); break;
@@ -130,16 +148,8 @@ void EmitValue(ConversionState& state) {
 }
 
 std::string IntegerText(int64_t n) {
-  std::array<char, 20> digits;
-  auto at = digits.end();
-  uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-  do {
-    *--at = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  std::string text(n < 0 ? "-" : "");
-  text.append(at, digits.end());
-  return text;
+  IntegerDigits digits;
+  return std::string(digits.Of(n));
 }
 
 }  // namespace quillon
