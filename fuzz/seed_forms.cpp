@@ -63,6 +63,14 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Seeds() {
   std::vector<uint8_t> data(40);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i);
   add("binary", std::move(Root().Binary(data).Prop("S").Binary({10, 255, 16})));
+  // Lists nested as deep as allowed, and one level deeper.
+  for (const int lists : {quillon::MaxNestingDepth - 1, quillon::MaxNestingDepth}) {
+    Form nested = Root();
+    for (int i = 0; i < lists; ++i) nested.List();
+    nested.Int(1);
+    for (int i = 0; i < lists; ++i) nested.End();
+    add(lists < quillon::MaxNestingDepth ? "nesting_limit" : "nesting_over", std::move(nested));
+  }
   Form children = Form()
                       .Signature()
                       .Prefix(quillon::hfInherited | quillon::hfInline)
