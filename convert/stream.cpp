@@ -62,6 +62,9 @@ void TMemoryStream::Reserve(int64_t needed, int64_t wanted) {
   static_cast<void>(memory_.release());
   memory_.reset(static_cast<uint8_t*>(grown));
   capacity_ = capacity;
+  if (AdviseLargeBlock != nullptr && capacity >= LargeBlockBytes) {
+    AdviseLargeBlock(grown, static_cast<size_t>(capacity));
+  }
 }
 
 }  // namespace quillon

@@ -23,6 +23,13 @@ class TStream {
 
 class TMemoryStream final : public TStream {
  public:
+  // Told of every block of LargeBlockBytes or more once it has grown, so that the platform can
+  // back it with large pages: a big conversion otherwise spends much of its time faulting in
+  // small ones. Nothing by default.
+  using LargeBlockAdviceFunction = void (*)(void* block, size_t size);
+  static inline LargeBlockAdviceFunction AdviseLargeBlock = nullptr;
+  static constexpr int64_t LargeBlockBytes = int64_t{2} << 20;
+
   // The default limit is what the address space allows; tests lower it to provoke a failed growth.
   static constexpr int64_t DefaultCapacityLimit = INT64_MAX;
   explicit TMemoryStream(int64_t capacityLimit = DefaultCapacityLimit);

@@ -1,4 +1,5 @@
 #include "platform/posix/code_page.h"
+#include "platform/posix/large_pages.h"
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -158,6 +159,7 @@ void InitProcessFacts() {
   DoubleByteSystem = codePage.DoubleByte;
   LeadByteSet = codePage.Leads;
   quillon::WideToAnsi = &platform::WideToAnsi;
+  TMemoryStream::AdviseLargeBlock = &AdviseHugePages;
 }
 
 }  // namespace quillon::platform
