@@ -93,6 +93,20 @@ void EmitCollection(ConversionState& state) {
   state.EmitText(">");
 }
 
+namespace {
+
+// One row through the fixed buffers. Inlined, a full row's constant size turns the copies
+// into a few wide moves instead of calls.
+[[gnu::always_inline]] inline void EmitBinaryRow(ConversionState& state, int32_t rowSize,
+                                                 std::array<uint8_t, BinaryRowBytes>& data,
+                                                 std::array<char, 2 * BinaryRowBytes>& text) {
+  state.Reader.TakeBytes(data.data(), rowSize);
+  BytesToHex(data.data(), rowSize, text.data());
+  state.Writer.PutBytes(text.data(), 2 * rowSize);
+}
+
+}  // namespace
+
 // Row by row through two fixed buffers, so a count larger than the input takes no memory
 // and fails only when the data runs out.
 void EmitBinary(ConversionState& state) {
@@ -107,9 +121,11 @@ void EmitBinary(ConversionState& state) {
     for (int32_t remaining = count; remaining > 0;) {
       if (rowsOnNewLines) state.EmitNewLine();
       const int32_t rowSize = std::min(remaining, BinaryRowBytes);
-      state.Reader.TakeBytes(data.data(), rowSize);
-      BytesToHex(data.data(), rowSize, text.data());
-      state.Writer.PutBytes(text.data(), 2 * rowSize);
+      if (rowSize == BinaryRowBytes) {
+        EmitBinaryRow(state, BinaryRowBytes, data, text);
+      } else {
+        EmitBinaryRow(state, rowSize, data, text);
+      }
       remaining -= rowSize;
     }
   }
