@@ -73,9 +73,9 @@ void EmitSet(ConversionState& state) {
   state.Reader.TakeTag();
   state.EmitText("[");
   bool first = true;
-  for (ShortString name = state.Reader.TakeName(); !name.Empty(); name = state.Reader.TakeName()) {
+  for (auto name = state.Reader.TakeNameView(); !name.empty(); name = state.Reader.TakeNameView()) {
     if (!first) state.EmitText(", ");
-    state.EmitText(name.View());
+    state.EmitText(name);
     first = false;
   }
   state.EmitText("]");

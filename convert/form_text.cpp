@@ -119,7 +119,7 @@ void EmitHeader(ConversionState& state) {
 
 void EmitProperty(ConversionState& state) {
   state.EmitIndent();
-  state.EmitText(state.Reader.TakeName().View());
+  state.EmitText(state.Reader.TakeNameView());
   state.EmitText(" = ");
   EmitValue(state);
   state.EmitText(LineEnd);
@@ -129,7 +129,7 @@ void EmitValue(ConversionState& state) {
   const uint8_t kind = state.Reader.PeekTag() & 0x7F;
   switch (kind) {
     case svNull: case svIdent: case svFalse: case svTrue: case svNil:
-      state.EmitText(state.Reader.TakeIdent().View());
+      state.EmitText(state.Reader.TakeIdent());
       break;
     case svInt8: case svInt16: case svInt32:
       state.EmitText(IntegerDigits().Of(state.Reader.TakeInteger()));

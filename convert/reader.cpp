@@ -55,6 +55,11 @@ ShortString TReader::TakeName() {
   return name;
 }
 
+std::string_view TReader::TakeNameRefilling(uint8_t length) {
+  TakeBytes(nameScratch_.data(), length);
+  return {nameScratch_.data(), length};
+}
+
 void TReader::TakeSignature() {
   std::array<char, 4> signature{};
   TakeBytes(signature.data(), 4);
@@ -179,13 +184,13 @@ std::u16string TReader::TakeWideString() {
   return text;
 }
 
-ShortString TReader::TakeIdent() {
+std::string_view TReader::TakeIdent() {
   switch (TakeTag() & 0x7F) {
-    case svIdent: return TakeName();
-    case svFalse: return ShortString("False");
-    case svTrue: return ShortString("True");
-    case svNil: return ShortString("nil");
-    case svNull: return ShortString("Null");
+    case svIdent: return TakeNameView();
+    case svFalse: return "False";
+    case svTrue: return "True";
+    case svNil: return "nil";
+    case svNull: return "Null";
     default: Raise<EReadError>(messages::InvalidPropertyValue);
   }
 }

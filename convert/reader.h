@@ -89,6 +89,15 @@ class TReader : public TFiler {
   }
 
   ShortString TakeName();
+  // The next name without a copy where it lies whole in the buffer; valid only until the
+  // next take-operation.
+  std::string_view TakeNameView() {
+    const uint8_t length = TakeTag();
+    if (length > BufferEnd - BufferPos) return TakeNameRefilling(length);
+    const std::string_view name(reinterpret_cast<const char*>(Buffer.get()) + BufferPos, length);
+    BufferPos += length;
+    return name;
+  }
   void TakeSignature();
   void TakePrefix(HeaderFlags& flags, int32_t& childPosition);
   int32_t TakeInteger();
@@ -99,7 +108,7 @@ class TReader : public TFiler {
   uint64_t TakeDate();     // IEEE 754 double, as its bits
   std::string TakeString();
   std::u16string TakeWideString();
-  ShortString TakeIdent();
+  std::string_view TakeIdent();  // valid only until the next take-operation
 
   // Bytes the reader can still deliver: what is buffered plus what the stream still holds.
   int64_t Remaining() const;
@@ -108,6 +117,7 @@ class TReader : public TFiler {
   void StepBack() { --BufferPos; }
   void Refill();
   void TakeBytesRefilling(uint8_t* destination, int64_t count);
+  std::string_view TakeNameRefilling(uint8_t length);
   int32_t TakeInt32Bytes();
   int32_t TakeIntegerOfKind(uint8_t tag);
   void TakeLengthChecked(int64_t count);
@@ -116,6 +126,7 @@ class TReader : public TFiler {
   void SkipCollection(int depth);
 
   int32_t BufferEnd = 0;
+  std::array<char, 255> nameScratch_;
 };
 
 }  // namespace quillon

@@ -59,7 +59,7 @@ FormValue TakeValue(TReader& reader) {
     case svFalse:
     case svTrue:
     case svNil:
-      value.Text = reader.TakeIdent().View();
+      value.Text = reader.TakeIdent();
       break;
     case svSet:
       value.Names = TakeSetNames(reader);

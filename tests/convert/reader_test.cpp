@@ -125,7 +125,7 @@ TEST(TReader, RefusesTagsItDoesNotAccept) {
 TEST(TReader, TakesIdentifiersByTheLowSevenBits) {
   TMemoryStream stream = StreamOf(Form().Byte(0x87).Name("clRed").False().True().Nil().Null().Byte(0x88).Stream());
   TReader reader(stream, FilerBufferSize);
-  for (auto expected : {"clRed", "False", "True", "nil", "Null", "False"}) EXPECT_EQ(reader.TakeIdent().View(), expected);
+  for (auto expected : {"clRed", "False", "True", "nil", "Null", "False"}) EXPECT_EQ(reader.TakeIdent(), expected);
 }
 
 TEST(TReader, FallsBackToIntegersForNumericKinds) {
