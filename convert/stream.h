@@ -30,8 +30,11 @@ class TMemoryStream final : public TStream {
   static inline LargeBlockAdviceFunction AdviseLargeBlock = nullptr;
   static constexpr int64_t LargeBlockBytes = int64_t{2} << 20;
 
-  // The default limit is what the address space allows; tests lower it to provoke a failed growth.
-  static constexpr int64_t DefaultCapacityLimit = INT64_MAX;
+  // A stream holds at most what a signed 32-bit position can address. Deep nesting can make
+  // a small form ask for hundreds of times its size in text; with the limit such a form fails
+  // as a stream that cannot grow, where an overcommitting system would grant the block and
+  // then end the process while it is filled. Tests lower the limit to provoke the failure.
+  static constexpr int64_t DefaultCapacityLimit = INT32_MAX;
   explicit TMemoryStream(int64_t capacityLimit = DefaultCapacityLimit);
 
   int32_t Read(void* destination, int32_t count) override;

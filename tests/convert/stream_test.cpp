@@ -59,5 +59,13 @@ TEST(TMemoryStream, FailsInItsOwnWayWhenItCannotGrow) {
   EXPECT_THROW(stream.SetSize(int64_t{1} << 62), EStreamError);
 }
 
+TEST(TMemoryStream, RefusesByDefaultWhatA32BitPositionCannotAddress) {
+  TMemoryStream stream;
+  EXPECT_THROW(stream.SetSize(int64_t{INT32_MAX} + 1), EStreamError);
+  stream.Seek(INT32_MAX);
+  EXPECT_THROW(stream.Write("z", 1), EStreamError);
+  EXPECT_EQ(stream.Size(), 0);
+}
+
 }  // namespace
 }  // namespace quillon
