@@ -7,10 +7,6 @@
 
 namespace quillon {
 
-ShortString::ShortString(std::string_view text) : length_(static_cast<uint8_t>(std::min<size_t>(text.size(), 255))) {
-  std::memcpy(chars_.data(), text.data(), length_);
-}
-
 void SkipResourceHeader(TStream& stream) {
   constexpr int32_t WorkAreaRead = 79;
   std::array<uint8_t, WorkAreaRead + 1> work{};

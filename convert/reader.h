@@ -30,8 +30,6 @@ inline constexpr int MaxNestingDepth = 128;
 // A name of the stream: at most 255 bytes, held without allocation.
 class ShortString {
  public:
-  ShortString() = default;
-  explicit ShortString(std::string_view text);
   std::string_view View() const { return {chars_.data(), length_}; }
   bool Empty() const { return length_ == 0; }
 
