@@ -14,8 +14,10 @@ inline constexpr std::string_view StreamReadError = "Stream read error";
 inline constexpr std::string_view InvalidPropertyValue = "Invalid property value";
 inline constexpr std::string_view StreamWriteError = "Stream write error";
 inline constexpr std::string_view NestingTooDeep = "Form nesting too deep";
-inline constexpr std::string_view MemoryStreamExpand = "Out of memory while expanding memory stream";
-inline constexpr std::string_view InvalidFloatingPointOperation = "Invalid floating point operation";
+inline constexpr std::string_view MemoryStreamExpand =
+    "Out of memory while expanding memory stream";
+inline constexpr std::string_view InvalidFloatingPointOperation =
+    "Invalid floating point operation";
 inline constexpr std::string_view OutOfMemory = "Out of memory";
 inline constexpr std::string_view CannotOpenFile = "Cannot open file %s";
 inline constexpr std::string_view CannotCreateFile = "Cannot create file %s";
@@ -38,10 +40,10 @@ class Exception : public std::exception {
   std::string message_;
 };
 
-#define QUILLON_EXCEPTION_CLASS(Name, Base)                    \
-  class Name : public Base {                                   \
-   public:                                                     \
-    using Base::Base;                                          \
+#define QUILLON_EXCEPTION_CLASS(Name, Base)                  \
+  class Name : public Base {                                 \
+   public:                                                   \
+    using Base::Base;                                        \
     const char* ClassName() const override { return #Name; } \
   }
 

@@ -128,17 +128,22 @@ void EmitProperty(ConversionState& state) {
 void EmitValue(ConversionState& state) {
   const uint8_t kind = state.Reader.PeekTag() & 0x7F;
   switch (kind) {
-    case svNull: case svIdent: case svFalse: case svTrue: case svNil:
-      state.EmitText(state.Reader.TakeIdent());
-      break;
-    case svInt8: case svInt16: case svInt32:
-      state.EmitText(IntegerDigits().Of(state.Reader.TakeInteger()));
-      break;
-    case svString: case svLString: EmitString(state); break;
+    case svNull:
+    case svIdent:
+    case svFalse:
+    case svTrue:
+    case svNil: state.EmitText(state.Reader.TakeIdent()); break;
+    case svInt8:
+    case svInt16:
+    case svInt32: state.EmitText(IntegerDigits().Of(state.Reader.TakeInteger())); break;
+    case svString:
+    case svLString: EmitString(state); break;
     case svWString: EmitWideString(state); break;
-    case svExtended: case svSingle: case svCurrency: case svDate: case svInt64:
-      EmitNumber(state, kind);
-      break;
+    case svExtended:
+    case svSingle:
+    case svCurrency:
+    case svDate:
+    case svInt64: EmitNumber(state, kind); break;
     case svList: EmitList(state); break;
     case svSet: EmitSet(state); break;
     case svCollection: EmitCollection(state); break;

@@ -104,19 +104,11 @@ void PutDigits(NumberBuffer& out, const FifteenDigits& d, char mark) {
 void PutFloatText(NumberBuffer& out, const Extended80& value) {
   const ExtendedParts parts = DecodeExtended(value);
   switch (parts.Class) {
-    case ExtendedClass::Zero:
-      out.Put('0');
-      return;
-    case ExtendedClass::Infinity:
-      out.Put(parts.Negative ? "-INF" : "INF");
-      return;
-    case ExtendedClass::NaN:
-      out.Put("NAN");
-      return;
-    case ExtendedClass::Unnormal:
-      Raise<EInvalidOp>(messages::InvalidFloatingPointOperation);
-    case ExtendedClass::Finite:
-      break;
+    case ExtendedClass::Zero: out.Put('0'); return;
+    case ExtendedClass::Infinity: out.Put(parts.Negative ? "-INF" : "INF"); return;
+    case ExtendedClass::NaN: out.Put("NAN"); return;
+    case ExtendedClass::Unnormal: Raise<EInvalidOp>(messages::InvalidFloatingPointOperation);
+    case ExtendedClass::Finite: break;
   }
   const int32_t binaryExponent = parts.ExponentField - ExtendedExponentBias - 63;
   const FifteenDigits d =
@@ -136,9 +128,7 @@ void EmitNumber(ConversionState& state, uint8_t kind) {
   TReader& reader = state.Reader;
   NumberBuffer text;
   switch (kind) {
-    case svExtended:
-      PutFloatText(text, reader.TakeExtended());
-      break;
+    case svExtended: PutFloatText(text, reader.TakeExtended()); break;
     case svSingle:
       PutFloatText(text, ExtendedFromSingle(reader.TakeSingle()));
       text.Put('s');
@@ -151,11 +141,8 @@ void EmitNumber(ConversionState& state, uint8_t kind) {
       PutFloatText(text, ExtendedFromDouble(reader.TakeDate()));
       text.Put('d');
       break;
-    case svInt64:
-      state.EmitText(IntegerText(reader.TakeInt64()));
-      return;
-    default:
-      Raise<EReadError>(messages::InvalidPropertyValue);
+    case svInt64: state.EmitText(IntegerText(reader.TakeInt64())); return;
+    default: Raise<EReadError>(messages::InvalidPropertyValue);
   }
   state.EmitText(text.View());
 }

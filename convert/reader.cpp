@@ -11,7 +11,8 @@ void SkipResourceHeader(TStream& stream) {
   constexpr int32_t WorkAreaRead = 79;
   std::array<uint8_t, WorkAreaRead + 1> work{};
   const int32_t delivered = stream.Read(work.data(), WorkAreaRead);
-  if (work[0] != 0xFF || (work[1] | (work[2] << 8)) != 10) Raise<EInvalidImage>(messages::InvalidStreamFormat);
+  if (work[0] != 0xFF || (work[1] | (work[2] << 8)) != 10)
+    Raise<EInvalidImage>(messages::InvalidStreamFormat);
   // The name is measured inside the work area only; byte 79 stays zero, so n is at most 76.
   const auto nameEnd = std::find(work.begin() + 3, work.end(), uint8_t{0});
   const auto nameLength = static_cast<int32_t>(nameEnd - (work.begin() + 3));
@@ -59,7 +60,8 @@ std::string_view TReader::TakeNameRefilling(uint8_t length) {
 void TReader::TakeSignature() {
   std::array<char, 4> signature{};
   TakeBytes(signature.data(), 4);
-  if (std::string_view(signature.data(), 4) != "TPF0") Raise<EReadError>(messages::InvalidStreamFormat);
+  if (std::string_view(signature.data(), 4) != "TPF0")
+    Raise<EReadError>(messages::InvalidStreamFormat);
 }
 
 void TReader::TakePrefix(HeaderFlags& flags, int32_t& childPosition) {
@@ -79,7 +81,8 @@ void TReader::ExpectTag(uint8_t kind) {
 int32_t TReader::TakeInt32Bytes() {
   std::array<uint8_t, 4> b;
   TakeBytes(b.data(), 4);
-  return static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24));
+  return static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) |
+                              (static_cast<uint32_t>(b[3]) << 24));
 }
 
 int32_t TReader::TakeIntegerOfKind(uint8_t tag) {
@@ -223,16 +226,21 @@ void TReader::SkipAnyValue(int depth) {
       break;
     case svInt8: SkipBytes(1); break;
     case svInt16: SkipBytes(2); break;
-    case svInt32: case svSingle: SkipBytes(4); break;
+    case svInt32:
+    case svSingle: SkipBytes(4); break;
     case svExtended: SkipBytes(10); break;
-    case svString: case svIdent: SkipBytes(TakeTag()); break;
-    case svBinary: case svLString: SkipBytes(TakeInt32Bytes()); break;
+    case svString:
+    case svIdent: SkipBytes(TakeTag()); break;
+    case svBinary:
+    case svLString: SkipBytes(TakeInt32Bytes()); break;
     case svWString: SkipBytes(2 * static_cast<int64_t>(TakeInt32Bytes())); break;
     case svSet:
       while (const uint8_t length = TakeTag()) SkipBytes(length);
       break;
     case svCollection: SkipCollection(depth + 1); break;
-    case svCurrency: case svDate: case svInt64: SkipBytes(8); break;
+    case svCurrency:
+    case svDate:
+    case svInt64: SkipBytes(8); break;
     default: break;  // svNull, svFalse, svTrue, svNil and the tags of no kind carry nothing
   }
 }

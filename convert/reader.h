@@ -14,8 +14,26 @@
 namespace quillon {
 
 enum StreamValueKind : uint8_t {
-  svNull, svList, svInt8, svInt16, svInt32, svExtended, svString, svIdent, svFalse, svTrue,
-  svBinary, svSet, svLString, svNil, svCollection, svSingle, svCurrency, svDate, svWString, svInt64
+  svNull,
+  svList,
+  svInt8,
+  svInt16,
+  svInt32,
+  svExtended,
+  svString,
+  svIdent,
+  svFalse,
+  svTrue,
+  svBinary,
+  svSet,
+  svLString,
+  svNil,
+  svCollection,
+  svSingle,
+  svCurrency,
+  svDate,
+  svWString,
+  svInt64
 };
 
 enum HeaderFlag : uint8_t { hfInherited = 1, hfChildPos = 2, hfInline = 4 };
@@ -46,7 +64,8 @@ class TFiler {
 
  protected:
   TFiler(TStream& stream, int32_t bufferSize)
-      : Stream(stream), Buffer(std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(bufferSize))),
+      : Stream(stream),
+        Buffer(std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(bufferSize))),
         BufferSize(bufferSize) {}
   ~TFiler() = default;
 
@@ -101,7 +120,8 @@ class TReader : public TFiler {
   int32_t TakeInteger();
   int64_t TakeInt64();
   Extended80 TakeExtended();
-  uint32_t TakeSingle();   // IEEE 754 single, as its bits: a signalling NaN must reach the formatter untouched
+  uint32_t TakeSingle();  // IEEE 754 single, as its bits: a signalling NaN must reach the formatter
+                          // untouched
   int64_t TakeCurrency();  // count of ten-thousandths
   uint64_t TakeDate();     // IEEE 754 double, as its bits
   std::string TakeString();

@@ -28,7 +28,8 @@ int32_t TMemoryStream::Write(const void* source, int32_t count) {
   const int64_t end = position_ + count;
   if (end > size_) {
     if (end > capacity_) Reserve(end, capacity_ + capacity_ / 2 + 4096);
-    if (position_ > size_) std::memset(memory_.get() + size_, 0, static_cast<size_t>(position_ - size_));
+    if (position_ > size_)
+      std::memset(memory_.get() + size_, 0, static_cast<size_t>(position_ - size_));
     size_ = end;
   }
   std::memcpy(memory_.get() + position_, source, static_cast<size_t>(count));
@@ -36,9 +37,7 @@ int32_t TMemoryStream::Write(const void* source, int32_t count) {
   return count;
 }
 
-void TMemoryStream::Seek(int64_t offset) {
-  position_ = std::max<int64_t>(0, position_ + offset);
-}
+void TMemoryStream::Seek(int64_t offset) { position_ = std::max<int64_t>(0, position_ + offset); }
 
 void TMemoryStream::SetSize(int64_t size) {
   size = std::max<int64_t>(size, 0);
@@ -51,10 +50,12 @@ void TMemoryStream::SetSize(int64_t size) {
 // A request beyond the limit or the address space fails as the stream's own
 // out-of-memory error; otherwise the block gets at least what is needed, up to wanted.
 void TMemoryStream::Reserve(int64_t needed, int64_t wanted) {
-  if (needed > capacityLimit_ || static_cast<uint64_t>(needed) > std::numeric_limits<size_t>::max() / 2) {
+  if (needed > capacityLimit_ ||
+      static_cast<uint64_t>(needed) > std::numeric_limits<size_t>::max() / 2) {
     Raise<EStreamError>(messages::MemoryStreamExpand);
   }
-  const int64_t capacity = std::clamp(wanted, needed, std::min<int64_t>(capacityLimit_, std::numeric_limits<size_t>::max() / 2));
+  const int64_t capacity = std::clamp(
+      wanted, needed, std::min<int64_t>(capacityLimit_, std::numeric_limits<size_t>::max() / 2));
   // realloc reports a refused block by its result under every allocator, sanitizers included,
   // and moves a large block by remapping its pages rather than copying them.
   void* grown = std::realloc(memory_.get(), static_cast<size_t>(capacity));

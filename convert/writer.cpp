@@ -36,7 +36,8 @@ void TWriter::Drain() {
   if (BufferPos == 0) return;
   const int32_t waiting = BufferPos;
   BufferPos = 0;
-  if (Stream.Write(Buffer.get(), waiting) != waiting) Raise<EWriteError>(messages::StreamWriteError);
+  if (Stream.Write(Buffer.get(), waiting) != waiting)
+    Raise<EWriteError>(messages::StreamWriteError);
 }
 
 }  // namespace quillon

@@ -18,16 +18,30 @@ using test::Lines;
 TEST(ObjectTree, ConvertsTheCutDownMainForm) {
   // The cut-down main form without its string caption: header lines, nesting, integers,
   // identifiers and booleans.
-  const auto form = Form().Signature().Object("TMainForm", "MainForm")
-                        .Prop("Left").Int8(60).Prop("Width").Int16(476)
-                        .Prop("Color").Ident("clBtnFace").Prop("OldCreateOrder").False().End()
-                        .Object("TGroupBox", "gbNames").Prop("TabOrder").Int8(0).End().End()
+  const auto form = Form()
+                        .Signature()
+                        .Object("TMainForm", "MainForm")
+                        .Prop("Left")
+                        .Int8(60)
+                        .Prop("Width")
+                        .Int16(476)
+                        .Prop("Color")
+                        .Ident("clBtnFace")
+                        .Prop("OldCreateOrder")
+                        .False()
+                        .End()
+                        .Object("TGroupBox", "gbNames")
+                        .Prop("TabOrder")
+                        .Int8(0)
+                        .End()
+                        .End()
                         .End();
   const auto result = ConvertResource(form.Resource());
   EXPECT_EQ(result.ErrorClass, "");
-  EXPECT_EQ(result.Text, Lines({"object MainForm: TMainForm", "  Left = 60", "  Width = 476",
-                                "  Color = clBtnFace", "  OldCreateOrder = False", "  object gbNames: TGroupBox",
-                                "    TabOrder = 0", "  end", "end"}));
+  EXPECT_EQ(result.Text,
+            Lines({"object MainForm: TMainForm", "  Left = 60", "  Width = 476",
+                   "  Color = clBtnFace", "  OldCreateOrder = False", "  object gbNames: TGroupBox",
+                   "    TabOrder = 0", "  end", "end"}));
 }
 
 TEST(ObjectTree, WritesHeaderLines) {
@@ -38,7 +52,8 @@ TEST(ObjectTree, WritesHeaderLines) {
   const Case cases[] = {
       {Form().Object("TForm1", "Form1"), "object Form1: TForm1"},
       {Form().Object("TForm1", ""), "object TForm1"},
-      {Form().Prefix(hfInherited | hfInline).Object("TFrame2", "Frame"), "inherited Frame: TFrame2"},
+      {Form().Prefix(hfInherited | hfInline).Object("TFrame2", "Frame"),
+       "inherited Frame: TFrame2"},
       {Form().Prefix(hfInline).Object("TFrame2", "Frame"), "inline Frame: TFrame2"},
       {Form().Prefix(hfInherited, 2).Object("TButton", "B"), "inherited B: TButton [2]"},
       {Form().Prefix(0, -1).Object("TButton", "B"), "object B: TButton [-1]"},
@@ -48,22 +63,33 @@ TEST(ObjectTree, WritesHeaderLines) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     auto stream = Form().Signature();
-    stream.Raw(std::string_view(reinterpret_cast<const char*>(c.header.Stream().data()), c.header.Stream().size()));
+    stream.Raw(std::string_view(reinterpret_cast<const char*>(c.header.Stream().data()),
+                                c.header.Stream().size()));
     stream.End().End();
     EXPECT_EQ(ConvertStream(stream.Stream()).Text, Lines({c.line, "end"}));
   }
 }
 
 TEST(ObjectTree, WritesChildrenAtDeeperLevels) {
-  const auto form = Form().Signature().Object("TForm1", "Form1").End()
-                        .Object("TPanel", "P1").End().End()
-                        .Object("TPanel", "P2").Prop("Tag").Int8(1).End()
-                        .Object("TButton", "B").End().End()
+  const auto form = Form()
+                        .Signature()
+                        .Object("TForm1", "Form1")
+                        .End()
+                        .Object("TPanel", "P1")
+                        .End()
+                        .End()
+                        .Object("TPanel", "P2")
+                        .Prop("Tag")
+                        .Int8(1)
+                        .End()
+                        .Object("TButton", "B")
+                        .End()
+                        .End()
                         .End()
                         .End();
   EXPECT_EQ(ConvertStream(form.Stream()).Text,
-            Lines({"object Form1: TForm1", "  object P1: TPanel", "  end", "  object P2: TPanel", "    Tag = 1",
-                   "    object B: TButton", "    end", "  end", "end"}));
+            Lines({"object Form1: TForm1", "  object P1: TPanel", "  end", "  object P2: TPanel",
+                   "    Tag = 1", "    object B: TButton", "    end", "  end", "end"}));
 }
 
 TEST(ObjectTree, WritesSimpleValues) {
@@ -87,16 +113,19 @@ TEST(ObjectTree, WritesSimpleValues) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     auto stream = Form().Signature().Object("T", "A").Prop("V");
-    stream.Raw(std::string_view(reinterpret_cast<const char*>(c.value.Stream().data()), c.value.Stream().size()));
+    stream.Raw(std::string_view(reinterpret_cast<const char*>(c.value.Stream().data()),
+                                c.value.Stream().size()));
     stream.End().End();
-    EXPECT_EQ(ConvertStream(stream.Stream()).Text, Lines({"object A: T", std::string("  V = ") + c.text, "end"}));
+    EXPECT_EQ(ConvertStream(stream.Stream()).Text,
+              Lines({"object A: T", std::string("  V = ") + c.text, "end"}));
   }
 }
 
 TEST(ObjectTree, RefusesValuesOfNoKindAfterWritingTheLineSoFar) {
   for (uint8_t tag : {uint8_t{20}, uint8_t{0x7F}, uint8_t{0x82}, uint8_t{0x94}}) {
     SCOPED_TRACE(static_cast<int>(tag));
-    const auto result = ConvertStream(Form().Signature().Object("T", "A").Prop("V").Byte(tag).Bytes({1, 2, 3, 4}).Stream());
+    const auto result = ConvertStream(
+        Form().Signature().Object("T", "A").Prop("V").Byte(tag).Bytes({1, 2, 3, 4}).Stream());
     EXPECT_EQ(result.ErrorClass, "EReadError");
     EXPECT_EQ(result.ErrorMessage, "Invalid property value");
     EXPECT_EQ(result.Text, "object A: T\r\n  V = ");
@@ -117,8 +146,10 @@ TEST(ObjectTree, KeepsTheTextWrittenBeforeTheInputEnds) {
     const char* text;
   };
   const Case cases[] = {
-      {Form().Signature().Object("T", "A").Prop("Left").Byte(svInt16).Byte(1), "object A: T\r\n  Left = "},
-      {Form().Signature().Object("T", "A").Prop("Top").Byte(svInt32).Bytes({1, 2, 3}), "object A: T\r\n  Top = "},
+      {Form().Signature().Object("T", "A").Prop("Left").Byte(svInt16).Byte(1),
+       "object A: T\r\n  Left = "},
+      {Form().Signature().Object("T", "A").Prop("Top").Byte(svInt32).Bytes({1, 2, 3}),
+       "object A: T\r\n  Top = "},
       {Form().Signature().Object("T", "A").Prop("Left").Int8(1), "object A: T\r\n  Left = 1\r\n"},
       {Form().Signature().Object("T", "A").End(), "object A: T\r\n"},
       {Form().Signature().Object("T", ""), "object T\r\n"},
@@ -246,9 +277,14 @@ TEST(ResourceFormToText, LeavesTheInputJustAfterTheRootObject) {
 }
 
 TEST(IntegerText, WritesSignedDecimals) {
-  const std::pair<int64_t, const char*> cases[] = {
-      {0, "0"}, {-1, "-1"}, {7, "7"}, {2147483647, "2147483647"}, {-2147483648LL, "-2147483648"},
-      {INT64_MAX, "9223372036854775807"}, {INT64_MIN, "-9223372036854775808"}, {1000000, "1000000"}};
+  const std::pair<int64_t, const char*> cases[] = {{0, "0"},
+                                                   {-1, "-1"},
+                                                   {7, "7"},
+                                                   {2147483647, "2147483647"},
+                                                   {-2147483648LL, "-2147483648"},
+                                                   {INT64_MAX, "9223372036854775807"},
+                                                   {INT64_MIN, "-9223372036854775808"},
+                                                   {1000000, "1000000"}};
   for (const auto& [n, text] : cases) EXPECT_EQ(IntegerText(n), text);
 }
 

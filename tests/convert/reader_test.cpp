@@ -56,7 +56,8 @@ TEST(SkipResourceHeader, CountsLongerNamesAsSeventySixBytes) {
   TMemoryStream stream = StreamOf(header);
   SkipResourceHeader(stream);
   EXPECT_EQ(stream.Position(), static_cast<int64_t>(header.size()) - 1);
-  auto result = test::ConvertResource(Form().Signature().Object("T", "A").End().End().Resource(std::string(77, 'N')));
+  auto result = test::ConvertResource(
+      Form().Signature().Object("T", "A").End().End().Resource(std::string(77, 'N')));
   EXPECT_EQ(result.ErrorClass, "EReadError");
   EXPECT_EQ(result.ErrorMessage, "Invalid stream format");
 }
@@ -70,8 +71,8 @@ TEST(SkipResourceHeader, TreatsMissingBytesAsZero) {
 }
 
 TEST(TReader, TakesIntegersOfEachWidth) {
-  TMemoryStream stream = StreamOf({svInt8, 0xF5, svInt16, 0xDC, 0x01, svInt32, 0xFF, 0xFF, 0xFF, 0xFF,
-                                   svInt32, 0x00, 0x00, 0x00, 0x80});
+  TMemoryStream stream = StreamOf({svInt8, 0xF5, svInt16, 0xDC, 0x01, svInt32, 0xFF, 0xFF, 0xFF,
+                                   0xFF, svInt32, 0x00, 0x00, 0x00, 0x80});
   TReader reader(stream, FilerBufferSize);
   EXPECT_EQ(reader.TakeInteger(), -11);
   EXPECT_EQ(reader.TakeInteger(), 476);
@@ -123,9 +124,11 @@ TEST(TReader, RefusesTagsItDoesNotAccept) {
 }
 
 TEST(TReader, TakesIdentifiersByTheLowSevenBits) {
-  TMemoryStream stream = StreamOf(Form().Byte(0x87).Name("clRed").False().True().Nil().Null().Byte(0x88).Stream());
+  TMemoryStream stream =
+      StreamOf(Form().Byte(0x87).Name("clRed").False().True().Nil().Null().Byte(0x88).Stream());
   TReader reader(stream, FilerBufferSize);
-  for (auto expected : {"clRed", "False", "True", "nil", "Null", "False"}) EXPECT_EQ(reader.TakeIdent(), expected);
+  for (auto expected : {"clRed", "False", "True", "nil", "Null", "False"})
+    EXPECT_EQ(reader.TakeIdent(), expected);
 }
 
 TEST(TReader, FallsBackToIntegersForNumericKinds) {
@@ -147,11 +150,27 @@ TEST(TReader, ExpectTagPassesOverTheWholeValueBeforeFailing) {
     EXPECT_THROW(reader.ExpectTag(svList), EReadError);
     EXPECT_EQ(reader.TakeInteger(), 1);
   }
-  EXPECT_EQ(Failure({svString, 10, 'a'}, [](TReader& r) { r.ExpectTag(svList); }), "EReadError: Stream read error");
+  EXPECT_EQ(Failure({svString, 10, 'a'}, [](TReader& r) { r.ExpectTag(svList); }),
+            "EReadError: Stream read error");
   // Nested lists and collections are passed over whole too.
-  const auto nested = Form().List().Int8(1).List().String("x").End().Collection().Int8(2).Item()
-                          .Prop("A").Binary({1, 2, 3}).End().Item().End().End().End()
-                          .Int8(9).Stream();
+  const auto nested = Form()
+                          .List()
+                          .Int8(1)
+                          .List()
+                          .String("x")
+                          .End()
+                          .Collection()
+                          .Int8(2)
+                          .Item()
+                          .Prop("A")
+                          .Binary({1, 2, 3})
+                          .End()
+                          .Item()
+                          .End()
+                          .End()
+                          .End()
+                          .Int8(9)
+                          .Stream();
   TMemoryStream stream2 = StreamOf(nested);
   TReader reader(stream2, FilerBufferSize);
   EXPECT_THROW(reader.TakeListEnd(), EReadError);
@@ -160,22 +179,36 @@ TEST(TReader, ExpectTagPassesOverTheWholeValueBeforeFailing) {
 
 TEST(TReader, FailsAtTheEndOfTheInput) {
   const auto readError = "EReadError: Stream read error";
-  EXPECT_EQ(Failure({svInt8, 5}, [](TReader& r) { r.TakeInteger(); r.TakeTag(); }), readError);
+  EXPECT_EQ(Failure({svInt8, 5},
+                    [](TReader& r) {
+                      r.TakeInteger();
+                      r.TakeTag();
+                    }),
+            readError);
   EXPECT_EQ(Failure({svInt32, 1, 2}, [](TReader& r) { r.TakeInteger(); }), readError);
   EXPECT_EQ(Failure({'T', 'P', 'F'}, [](TReader& r) { r.TakeSignature(); }), readError);
-  EXPECT_EQ(Failure({'T', 'P', 'F', '1'}, [](TReader& r) { r.TakeSignature(); }), "EReadError: Invalid stream format");
+  EXPECT_EQ(Failure({'T', 'P', 'F', '1'}, [](TReader& r) { r.TakeSignature(); }),
+            "EReadError: Invalid stream format");
 }
 
 TEST(TReader, RefusesHostileLengthsWithoutTakingMemory) {
   // Lengths far beyond the input must fail before anything of that size is allocated.
-  EXPECT_EQ(Failure(Form().Byte(svLString).Int32Raw(INT32_MAX).Raw("ab").Stream(), [](TReader& r) { r.TakeString(); }),
+  EXPECT_EQ(Failure(Form().Byte(svLString).Int32Raw(INT32_MAX).Raw("ab").Stream(),
+                    [](TReader& r) { r.TakeString(); }),
             "EReadError: Stream read error");
-  EXPECT_EQ(Failure(Form().Byte(svWString).Int32Raw(0x3FFFFFFF).Raw("ab").Stream(), [](TReader& r) { r.TakeWideString(); }),
+  EXPECT_EQ(Failure(Form().Byte(svWString).Int32Raw(0x3FFFFFFF).Raw("ab").Stream(),
+                    [](TReader& r) { r.TakeWideString(); }),
             "EReadError: Stream read error");
   const auto invalid = "EReadError: Invalid property value";
-  EXPECT_EQ(Failure(Form().Byte(svLString).Int32Raw(-1).Stream(), [](TReader& r) { r.TakeString(); }), invalid);
-  EXPECT_EQ(Failure(Form().Byte(svWString).Int32Raw(-5).Stream(), [](TReader& r) { r.TakeWideString(); }), invalid);
-  EXPECT_EQ(Failure(Form().Byte(svWString).Int32Raw(0x40000000).Stream(), [](TReader& r) { r.TakeWideString(); }), invalid);
+  EXPECT_EQ(
+      Failure(Form().Byte(svLString).Int32Raw(-1).Stream(), [](TReader& r) { r.TakeString(); }),
+      invalid);
+  EXPECT_EQ(
+      Failure(Form().Byte(svWString).Int32Raw(-5).Stream(), [](TReader& r) { r.TakeWideString(); }),
+      invalid);
+  EXPECT_EQ(Failure(Form().Byte(svWString).Int32Raw(0x40000000).Stream(),
+                    [](TReader& r) { r.TakeWideString(); }),
+            invalid);
 }
 
 TEST(TReader, GivesBackUnreadBufferedBytesWhenDestroyed) {

@@ -29,7 +29,8 @@ TEST(TMemoryStream, FillsAGapWithZerosWhenWrittenPastTheEnd) {
   stream.Seek(3);
   stream.Write("z", 1);
   ASSERT_EQ(stream.Size(), 6);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Bytes().data()), 6), std::string("ab\0\0\0z", 6));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Bytes().data()), 6),
+            std::string("ab\0\0\0z", 6));
 }
 
 TEST(TMemoryStream, KeepsItsBytesWhileGrowing) {
@@ -40,7 +41,8 @@ TEST(TMemoryStream, KeepsItsBytesWhileGrowing) {
     stream.Write(&byte, 1);
     expected.push_back(byte);
   }
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Bytes().data()), expected.size()), expected);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Bytes().data()), expected.size()),
+            expected);
 }
 
 TEST(TMemoryStream, FailsInItsOwnWayWhenItCannotGrow) {

@@ -31,11 +31,15 @@ Form& Form::Int64Raw(uint64_t value) {
   return *this;
 }
 
-Form& Form::Name(std::string_view name) { return Byte(static_cast<uint8_t>(name.size())).Raw(name); }
+Form& Form::Name(std::string_view name) {
+  return Byte(static_cast<uint8_t>(name.size())).Raw(name);
+}
 
 Form& Form::Signature() { return Raw("TPF0"); }
 Form& Form::Prefix(uint8_t flags) { return Byte(static_cast<uint8_t>(0xF0 | flags)); }
-Form& Form::Prefix(uint8_t flags, int32_t childPosition) { return Prefix(flags | hfChildPos).Int(childPosition); }
+Form& Form::Prefix(uint8_t flags, int32_t childPosition) {
+  return Prefix(flags | hfChildPos).Int(childPosition);
+}
 Form& Form::Object(std::string_view className, std::string_view objectName) {
   return Name(className).Name(objectName);
 }
@@ -73,7 +77,9 @@ Form& Form::Extended(const Extended80& value) {
   return *this;
 }
 Form& Form::Single(uint32_t bits) { return Byte(svSingle).Int32Raw(static_cast<int32_t>(bits)); }
-Form& Form::Currency(int64_t count) { return Byte(svCurrency).Int64Raw(static_cast<uint64_t>(count)); }
+Form& Form::Currency(int64_t count) {
+  return Byte(svCurrency).Int64Raw(static_cast<uint64_t>(count));
+}
 Form& Form::Date(uint64_t bits) { return Byte(svDate).Int64Raw(bits); }
 Form& Form::List() { return Byte(svList); }
 Form& Form::Set(std::initializer_list<std::string_view> names) {
@@ -91,7 +97,10 @@ Form& Form::Binary(const std::vector<uint8_t>& data) {
 
 std::vector<uint8_t> ResourceHeader(std::string_view resourceName, uint32_t size) {
   Form header;
-  header.Bytes({0xFF, 0x0A, 0x00}).Raw(resourceName).Bytes({0x00, 0x30, 0x10}).Int32Raw(static_cast<int32_t>(size));
+  header.Bytes({0xFF, 0x0A, 0x00})
+      .Raw(resourceName)
+      .Bytes({0x00, 0x30, 0x10})
+      .Int32Raw(static_cast<int32_t>(size));
   return header.Stream();
 }
 

@@ -18,12 +18,12 @@ class Form {
   Form& Bytes(std::initializer_list<uint8_t> bytes);
   Form& Byte(uint8_t byte);
   Form& Raw(std::string_view bytes);
-  Form& Int32Raw(int32_t value);  // four bytes, little-endian, no tag
+  Form& Int32Raw(int32_t value);      // four bytes, little-endian, no tag
   Form& Name(std::string_view name);  // length byte, then the bytes
 
   // Structure.
-  Form& Signature();  // "TPF0"
-  Form& Prefix(uint8_t flags);  // F0 | flags
+  Form& Signature();                                   // "TPF0"
+  Form& Prefix(uint8_t flags);                         // F0 | flags
   Form& Prefix(uint8_t flags, int32_t childPosition);  // adds hfChildPos and the position
   Form& Object(std::string_view className, std::string_view objectName);
   Form& Prop(std::string_view name) { return Name(name); }
@@ -47,10 +47,10 @@ class Form {
   Form& Single(uint32_t bits);
   Form& Currency(int64_t count);
   Form& Date(uint64_t bits);
-  Form& List();                // svList; items follow, then End()
+  Form& List();                                              // svList; items follow, then End()
   Form& Set(std::initializer_list<std::string_view> names);  // with its empty name
-  Form& Collection();          // svCollection; items follow, then End()
-  Form& Item();                // svList opening an item's properties
+  Form& Collection();  // svCollection; items follow, then End()
+  Form& Item();        // svList opening an item's properties
   Form& Binary(const std::vector<uint8_t>& data);
 
   // The binary form stream alone, or behind a 16-bit resource header.
