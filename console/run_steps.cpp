@@ -2,8 +2,8 @@
 
 #include "console/command_line.h"
 #include "console/console_texts.h"
+#include "console/convert_form_file.h"
 #include "console/replace_extension.h"
-#include "convert/form_text.h"
 #include "platform/platform.h"
 
 namespace quillon {
@@ -33,17 +33,8 @@ void ShowUsage(OutputChannel& out) {
 }
 
 void ConvertFile(const std::string& inputName, const std::string& outputName, OutputChannel& out) {
-  // Declared in this order so that the output stream is freed first on every path.
-  TMemoryStream input;
-  TMemoryStream output;
-  platform::LoadFile(inputName, input);
-  try {
-    ResourceFormToText(input, output);
-  } catch (const EInvalidImage&) {
+  if (!ConvertFormFile(inputName, outputName))
     Report(out, std::string(texts::Prefix).append(texts::InvalidFormat));
-    return;
-  }
-  platform::SaveFile(outputName, output);
 }
 
 void RunSteps(const std::vector<std::string>& arguments, OutputChannel& out) {

@@ -2,9 +2,8 @@
 
 #include <array>
 
+#include "console/convert_form_file.h"
 #include "console/replace_extension.h"
-#include "convert/form_text.h"
-#include "platform/platform.h"
 #include "window/main_form_resource.h"
 
 namespace quillon {
@@ -53,7 +52,7 @@ void TMainForm::btConvertClick(TObject*) {
   if (edText->Text().empty()) btTextClick(this);
   if (edText->Text().empty()) return;
   const std::string formName = edForm->Text();
-  if (ConvertFile(formName, edText->Text())) {
+  if (ConvertFormFile(formName, edText->Text())) {
     Application.Toolkit.MessageDlg(formName + std::string(texts::ConvertedSuccessfully),
                                    TMsgDlgType::mtInformation);
   } else {
@@ -61,21 +60,6 @@ void TMainForm::btConvertClick(TObject*) {
         formName + std::string(texts::ConversionFailed) + std::string(texts::InvalidFormat),
         TMsgDlgType::mtError);
   }
-}
-
-// The whole input is read before the output file is created, so the same name in both fields
-// loses nothing. Locals go in reverse: the output stream is freed first, then the input stream.
-bool TMainForm::ConvertFile(const std::string& formName, const std::string& textName) {
-  TMemoryStream input;
-  TMemoryStream output;
-  platform::LoadFile(formName, input);
-  try {
-    ResourceFormToText(input, output);
-  } catch (const EInvalidImage&) {
-    return false;
-  }
-  platform::SaveFile(textName, output);
-  return true;
 }
 
 }  // namespace quillon

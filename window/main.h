@@ -35,10 +35,6 @@ class TMainForm : public TForm {
   void btConvertClick(TObject* Sender);
   void btFormClick(TObject* Sender);
   void btTextClick(TObject* Sender);
-
- private:
-  // Converts the form file into the text file; false when the input is no binary form file.
-  bool ConvertFile(const std::string& formName, const std::string& textName);
 };
 
 // The one instance, while the program runs.
