@@ -5,6 +5,7 @@
 
 #include "convert/compound_text.h"
 #include "convert/conversion_state.h"
+#include "convert/integer_digits.h"
 #include "convert/number_text.h"
 #include "convert/string_text.h"
 
@@ -18,24 +19,6 @@ struct DecimalMarkScope {
   char Saved = DecimalMark;
   DecimalMarkScope() { DecimalMark = '.'; }
   ~DecimalMarkScope() { DecimalMark = Saved; }
-};
-
-// The decimal text of an integer, built from the right in a buffer that needs no allocation.
-class IntegerDigits {
- public:
-  std::string_view Of(int64_t n) {
-    auto at = chars_.end();
-    uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-    do {
-      *--at = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude != 0);
-    if (n < 0) *--at = '-';
-    return {at, chars_.end()};
-  }
-
- private:
-  std::array<char, 20> chars_;
 };
 
 std::string_view Keyword(HeaderFlags flags) {

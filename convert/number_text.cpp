@@ -6,7 +6,7 @@
 
 #include "convert/decimal_rounding.h"
 #include "convert/errors.h"
-#include "convert/form_text.h"
+#include "convert/integer_digits.h"
 #include "convert/process_facts.h"
 
 namespace quillon {
@@ -141,7 +141,7 @@ void EmitNumber(ConversionState& state, uint8_t kind) {
       PutFloatText(text, ExtendedFromDouble(reader.TakeDate()));
       text.Put('d');
       break;
-    case svInt64: state.EmitText(IntegerText(reader.TakeInt64())); return;
+    case svInt64: state.EmitText(IntegerDigits().Of(reader.TakeInt64())); return;
     default: Raise<EReadError>(messages::InvalidPropertyValue);
   }
   state.EmitText(text.View());

@@ -1,0 +1,44 @@
+// The decimal text of an integer, built from the right in a buffer that needs no allocation.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace quillon {
+
+class IntegerDigits {
+ public:
+  std::string_view Of(int64_t n) {
+    char* at = chars_.data() + chars_.size();
+    uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+    // Two digits per division: integers are most of a form's values.
+    while (magnitude >= 100) {
+      at -= 2;
+      std::memcpy(at, &DigitPairs[2 * (magnitude % 100)], 2);
+      magnitude /= 100;
+    }
+    if (magnitude >= 10) {
+      at -= 2;
+      std::memcpy(at, &DigitPairs[2 * magnitude], 2);
+    } else {
+      *--at = static_cast<char>('0' + magnitude);
+    }
+    if (n < 0) *--at = '-';
+    return {at, static_cast<size_t>(chars_.data() + chars_.size() - at)};
+  }
+
+ private:
+  static constexpr std::array<char, 200> DigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+      pairs[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+      pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+  }();
+  std::array<char, 20> chars_;
+};
+
+}  // namespace quillon
