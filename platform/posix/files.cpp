@@ -79,6 +79,13 @@ void ReadInto(int fd, int64_t reportedSize, TMemoryStream& stream) {
   stream.Seek(-stream.Position());
 }
 
+// Drops whatever the file holds beyond length bytes.
+bool CutAfter(int fd, off_t length) {
+  struct stat facts {};
+  if (::fstat(fd, &facts) != 0) return false;
+  return !S_ISREG(facts.st_mode) || facts.st_size <= length || ::ftruncate(fd, length) == 0;
+}
+
 }  // namespace
 
 bool ProbeInput(const std::string& name) { return OpenAndClose(name, O_RDWR); }
@@ -101,8 +108,12 @@ void LoadFile(const std::string& name, TMemoryStream& stream) {
   ReadInto(file.Get(), S_ISREG(facts.st_mode) ? facts.st_size : 0, stream);
 }
 
+// The file is not truncated on opening but cut to the written length afterwards: the end is
+// the same, but a file system that sees a file emptied and rewritten (ext4) writes it all out
+// to disk when it is closed, which would make saving a large text take twice as long. The
+// output probe has emptied the file already, so normally nothing is left to cut.
 void SaveFile(const std::string& name, const TMemoryStream& stream) {
-  Descriptor file = Open(name, O_WRONLY | O_CREAT | O_TRUNC);
+  Descriptor file = Open(name, O_WRONLY | O_CREAT);
   if (!file.Valid()) Raise<EFCreateError>(WithName(messages::CannotCreateFile, name));
   const auto bytes = stream.Bytes();
   size_t done = 0;
@@ -112,7 +123,8 @@ void SaveFile(const std::string& name, const TMemoryStream& stream) {
     if (put <= 0) Raise<EWriteError>(messages::StreamWriteError);
     done += static_cast<size_t>(put);
   }
-  if (!file.Close()) Raise<EWriteError>(messages::StreamWriteError);
+  if (!CutAfter(file.Get(), static_cast<off_t>(done)) || !file.Close())
+    Raise<EWriteError>(messages::StreamWriteError);
 }
 
 }  // namespace quillon::platform

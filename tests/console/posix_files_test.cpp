@@ -78,6 +78,8 @@ TEST(SaveFile, ReplacesAnExistingFileWithTheStreamsBytes) {
   stream.Write("object\r\n", 8);
   SaveFile(path.string(), stream);
   EXPECT_EQ(FileContents(path), "object\r\n");
+  SaveFile(path.string(), TMemoryStream());
+  EXPECT_EQ(FileContents(path), "");
 }
 
 TEST(SaveFile, RaisesEFCreateErrorWithTheName) {
