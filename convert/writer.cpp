@@ -19,6 +19,12 @@ TWriter::~TWriter() noexcept(false) {
   }
 }
 
+void TWriter::PutBytesLonger(const uint8_t* source, int64_t count) {
+  if (count > BufferSize - BufferPos) return PutBytesDraining(source, count);
+  if (count > 0) std::memcpy(Buffer.get() + BufferPos, source, static_cast<size_t>(count));
+  BufferPos += static_cast<int32_t>(count);
+}
+
 // A full buffer is drained only when a further byte must be stored, so the stream
 // receives blocks of exactly BufferSize bytes.
 void TWriter::PutBytesDraining(const uint8_t* source, int64_t count) {
