@@ -17,8 +17,19 @@ struct ConversionState {
   int NestingDepth = 0;
 
   void EmitText(std::string_view s) { Writer.PutBytes(s.data(), static_cast<int64_t>(s.size())); }
-  void EmitIndent();
+  // The usual few levels in one short piece; deeper ones in blocks.
+  void EmitIndent() {
+    static constexpr std::string_view Blanks = "                ";
+    if (IndentLevel <= static_cast<int32_t>(Blanks.size() / 2)) {
+      EmitText(Blanks.substr(0, 2 * static_cast<size_t>(IndentLevel)));
+    } else {
+      EmitDeepIndent();
+    }
+  }
   void EmitNewLine();
+
+ private:
+  void EmitDeepIndent();
 };
 
 // Raises IndentLevel for its lifetime, so it is lowered again on every path.

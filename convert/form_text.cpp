@@ -43,7 +43,7 @@ void BinaryFormToText(TStream& input, TStream& output) {
   EmitObject(state);
 }
 
-void ConversionState::EmitIndent() {
+void ConversionState::EmitDeepIndent() {
   static constexpr std::array<char, 256> Spaces = [] {
     std::array<char, 256> spaces{};
     spaces.fill(' ');
