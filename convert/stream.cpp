@@ -40,9 +40,14 @@ int32_t TMemoryStream::Write(const void* source, int32_t count) {
 void TMemoryStream::Seek(int64_t offset) { position_ = std::max<int64_t>(0, position_ + offset); }
 
 void TMemoryStream::SetSize(int64_t size) {
+  const int64_t old = size_;
+  SetSizeForOverwrite(size);
+  if (size_ > old) std::memset(memory_.get() + old, 0, static_cast<size_t>(size_ - old));
+}
+
+void TMemoryStream::SetSizeForOverwrite(int64_t size) {
   size = std::max<int64_t>(size, 0);
   if (size > capacity_) Reserve(size, size);
-  if (size > size_) std::memset(memory_.get() + size_, 0, static_cast<size_t>(size - size_));
   size_ = size;
   position_ = std::min(position_, size_);
 }

@@ -45,6 +45,9 @@ class TMemoryStream final : public TStream {
 
   // Sets the size (new bytes are zero); raises EStreamError when the block cannot grow.
   void SetSize(int64_t size);
+  // The same without zeroing the new bytes, for a caller that fills them at once: loading a
+  // large file would otherwise write all of it twice.
+  void SetSizeForOverwrite(int64_t size);
   std::span<uint8_t> Bytes() { return {memory_.get(), static_cast<size_t>(size_)}; }
   std::span<const uint8_t> Bytes() const { return {memory_.get(), static_cast<size_t>(size_)}; }
 

@@ -63,7 +63,7 @@ int64_t ReadFully(int fd, uint8_t* destination, int64_t count) {
 // Loads the size the file reports in one piece, then whatever it delivers beyond that (a file
 // that grew meanwhile, or one that does not know its size).
 void ReadInto(int fd, int64_t reportedSize, TMemoryStream& stream) {
-  stream.SetSize(reportedSize);
+  stream.SetSizeForOverwrite(reportedSize);
   const int64_t got = ReadFully(fd, stream.Bytes().data(), reportedSize);
   if (got < 0) Raise<EReadError>(messages::StreamReadError);
   stream.SetSize(got);

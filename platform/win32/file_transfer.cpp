@@ -47,7 +47,7 @@ int64_t ReadFully(HANDLE file, std::span<uint8_t> destination) {
 // Loads the size the file reports in one piece, then whatever it delivers beyond that (a file
 // that grew meanwhile, or a device that does not know its size).
 void ReadInto(HANDLE file, int64_t reportedSize, TMemoryStream& stream) {
-  stream.SetSize(reportedSize);
+  stream.SetSizeForOverwrite(reportedSize);
   const int64_t got = ReadFully(file, stream.Bytes());
   stream.SetSize(got);
   if (got < reportedSize) return;

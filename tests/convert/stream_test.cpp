@@ -33,6 +33,16 @@ TEST(TMemoryStream, FillsAGapWithZerosWhenWrittenPastTheEnd) {
             std::string("ab\0\0\0z", 6));
 }
 
+TEST(TMemoryStream, SetSizeZerosWhatItAddsEvenWhereOldBytesLay) {
+  TMemoryStream stream;
+  stream.Write("abcdef", 6);
+  stream.SetSize(2);
+  EXPECT_EQ(stream.Position(), 2);
+  stream.SetSize(6);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Bytes().data()), 6),
+            std::string("ab\0\0\0\0", 6));
+}
+
 TEST(TMemoryStream, KeepsItsBytesWhileGrowing) {
   TMemoryStream stream;
   std::string expected;
