@@ -2,21 +2,32 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace quillon {
 
 namespace {
 
-// The two digits of every byte value, side by side.
-constexpr std::array<char, 512> HexPairs = [] {
-  constexpr std::string_view Digits = "0123456789ABCDEF";
-  std::array<char, 512> pairs{};
-  for (int byte = 0; byte < 256; ++byte) {
-    pairs[2 * byte] = Digits[byte >> 4];
-    pairs[2 * byte + 1] = Digits[byte & 0x0F];
+// The eight digits of four bytes at once: each byte is spread to a 16-bit lane, its high
+// and low nibble put side by side in that order, and each nibble turned into its digit by
+// adding '0', and 7 more where it stands for a letter.
+uint64_t HexDigitsOfFour(const uint8_t* bytes) {
+  uint64_t x = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (uint64_t{bytes[3]} << 24);
+  x = (x | (x << 16)) & 0x0000FFFF0000FFFFu;
+  x = (x | (x << 8)) & 0x00FF00FF00FF00FFu;
+  const uint64_t nibbles = ((x >> 4) & 0x000F000F000F000Fu) | ((x & 0x000F000F000F000Fu) << 8);
+  const uint64_t letters = ((nibbles + 0x0606060606060606u) >> 4) & 0x0101010101010101u;
+  return nibbles + 0x3030303030303030u + letters * 7;
+}
+
+// The digits in text order: the lowest byte of the value first.
+void StoreDigits(uint64_t digits, char* text, int count) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (count == 8) return static_cast<void>(std::memcpy(text, &digits, 8));
   }
-  return pairs;
-}();
+  for (int i = 0; i < count; ++i) text[i] = static_cast<char>(digits >> (8 * i));
+}
 
 bool IsWholeIntegerTag(uint8_t tag) { return tag == svInt8 || tag == svInt16 || tag == svInt32; }
 
@@ -49,9 +60,12 @@ void EmitCollectionItem(ConversionState& state) {
 }  // namespace
 
 void BytesToHex(const uint8_t* bytes, int count, char* text) {
-  for (int i = 0; i < count; ++i) {
-    std::copy_n(HexPairs.data() + 2 * bytes[i], 2, text + 2 * i);
-  }
+  int i = 0;
+  for (; i + 4 <= count; i += 4) StoreDigits(HexDigitsOfFour(bytes + i), text + 2 * i, 8);
+  if (i == count) return;
+  std::array<uint8_t, 4> rest{};
+  std::copy(bytes + i, bytes + count, rest.begin());
+  StoreDigits(HexDigitsOfFour(rest.data()), text + 2 * i, 2 * (count - i));
 }
 
 void EmitList(ConversionState& state) {
@@ -95,11 +109,17 @@ void EmitCollection(ConversionState& state) {
 
 namespace {
 
-// One row through the fixed buffers. Inlined, a full row's constant size turns the copies
-// into a few wide moves instead of calls.
-[[gnu::always_inline]] inline void EmitBinaryRow(ConversionState& state, int32_t rowSize,
-                                                 std::array<uint8_t, BinaryRowBytes>& data,
-                                                 std::array<char, 2 * BinaryRowBytes>& text) {
+// One row through the fixed buffers; a full row's constant size turns the copies into a few
+// wide moves instead of calls.
+void EmitBinaryRow(ConversionState& state, int32_t rowSize,
+                   std::array<uint8_t, BinaryRowBytes>& data,
+                   std::array<char, 2 * BinaryRowBytes>& text) {
+  if (rowSize == BinaryRowBytes) {
+    state.Reader.TakeBytes(data.data(), BinaryRowBytes);
+    BytesToHex(data.data(), BinaryRowBytes, text.data());
+    state.Writer.PutFixed<2 * BinaryRowBytes>(text.data());
+    return;
+  }
   state.Reader.TakeBytes(data.data(), rowSize);
   BytesToHex(data.data(), rowSize, text.data());
   state.Writer.PutBytes(text.data(), 2 * rowSize);
@@ -121,11 +141,7 @@ void EmitBinary(ConversionState& state) {
     for (int32_t remaining = count; remaining > 0;) {
       if (rowsOnNewLines) state.EmitNewLine();
       const int32_t rowSize = std::min(remaining, BinaryRowBytes);
-      if (rowSize == BinaryRowBytes) {
-        EmitBinaryRow(state, BinaryRowBytes, data, text);
-      } else {
-        EmitBinaryRow(state, rowSize, data, text);
-      }
+      EmitBinaryRow(state, rowSize, data, text);
       remaining -= rowSize;
     }
   }

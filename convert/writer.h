@@ -25,6 +25,17 @@ class TWriter : public TFiler {
       PutBytesLonger(static_cast<const uint8_t*>(source), count);
     }
   }
+  // A piece of a size fixed at compile time, such as a full row of binary data: a few wide
+  // moves where it fits.
+  template <int32_t Count>
+  void PutFixed(const void* source) {
+    if (Count <= BufferSize - BufferPos) {
+      std::memcpy(Buffer.get() + BufferPos, source, Count);
+      BufferPos += Count;
+    } else {
+      PutBytesDraining(static_cast<const uint8_t*>(source), Count);
+    }
+  }
   void Drain();
 
  private:

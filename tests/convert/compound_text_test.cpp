@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -227,6 +229,26 @@ TEST(BytesToHex, WritesTwoUpperCaseDigitsPerByte) {
   std::string text(10, '?');
   BytesToHex(bytes.data(), static_cast<int>(bytes.size()), text.data());
   EXPECT_EQ(text, "000A9FF0FF");
+}
+
+// Every byte value at every place within a group of four, and every length of a last group.
+TEST(BytesToHex, WritesEveryByteValueWhereverItStands) {
+  std::vector<uint8_t> bytes;
+  for (int shift = 0; shift < 4; ++shift) {
+    for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<uint8_t>(i + shift));
+  }
+  for (const size_t count : {bytes.size(), size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{5},
+                             size_t{6}, size_t{7}, size_t{9}}) {
+    std::string expected;
+    for (size_t i = 0; i < count; ++i) {
+      std::array<char, 3> pair{};
+      std::snprintf(pair.data(), pair.size(), "%02X", bytes[i]);
+      expected += pair.data();
+    }
+    std::string text(2 * count + 1, '?');
+    BytesToHex(bytes.data(), static_cast<int>(count), text.data());
+    EXPECT_EQ(text, expected + "?") << count;
+  }
 }
 
 }  // namespace
