@@ -78,27 +78,7 @@ void TReader::ExpectTag(uint8_t kind) {
   Raise<EReadError>(messages::InvalidPropertyValue);
 }
 
-int32_t TReader::TakeInt32Bytes() {
-  std::array<uint8_t, 4> b;
-  TakeBytes(b.data(), 4);
-  return static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) |
-                              (static_cast<uint32_t>(b[3]) << 24));
-}
-
-int32_t TReader::TakeIntegerOfKind(uint8_t tag) {
-  switch (tag) {
-    case svInt8: return static_cast<int8_t>(TakeTag());
-    case svInt16: {
-      std::array<uint8_t, 2> b;
-      TakeBytes(b.data(), 2);
-      return static_cast<int16_t>(b[0] | (b[1] << 8));
-    }
-    case svInt32: return TakeInt32Bytes();
-    default: Raise<EReadError>(messages::InvalidPropertyValue);
-  }
-}
-
-int32_t TReader::TakeInteger() { return TakeIntegerOfKind(TakeTag()); }
+void TReader::RaiseInvalidValue() { Raise<EReadError>(messages::InvalidPropertyValue); }
 
 namespace {
 uint64_t AssembleLittleEndian(const std::array<uint8_t, 8>& b) {

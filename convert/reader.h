@@ -117,7 +117,8 @@ class TReader : public TFiler {
   }
   void TakeSignature();
   void TakePrefix(HeaderFlags& flags, int32_t& childPosition);
-  int32_t TakeInteger();
+  // Inline: integers are most of a form's values.
+  int32_t TakeInteger() { return TakeIntegerOfKind(TakeTag()); }
   int64_t TakeInt64();
   Extended80 TakeExtended();
   uint32_t TakeSingle();  // IEEE 754 single, as its bits: a signalling NaN must reach the formatter
@@ -136,8 +137,25 @@ class TReader : public TFiler {
   void Refill();
   void TakeBytesRefilling(uint8_t* destination, int64_t count);
   std::string_view TakeNameRefilling(uint8_t length);
-  int32_t TakeInt32Bytes();
-  int32_t TakeIntegerOfKind(uint8_t tag);
+  int32_t TakeInt32Bytes() {
+    std::array<uint8_t, 4> b;
+    TakeBytes(b.data(), 4);
+    return static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) |
+                                (static_cast<uint32_t>(b[3]) << 24));
+  }
+  int32_t TakeIntegerOfKind(uint8_t tag) {
+    switch (tag) {
+      case svInt8: return static_cast<int8_t>(TakeTag());
+      case svInt16: {
+        std::array<uint8_t, 2> b;
+        TakeBytes(b.data(), 2);
+        return static_cast<int16_t>(b[0] | (b[1] << 8));
+      }
+      case svInt32: return TakeInt32Bytes();
+      default: RaiseInvalidValue();
+    }
+  }
+  [[noreturn]] static void RaiseInvalidValue();
   void TakeLengthChecked(int64_t count);
   void SkipAnyValue(int depth);
   void SkipBytes(int64_t count);
