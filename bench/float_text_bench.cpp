@@ -13,7 +13,7 @@ namespace {
 void FloatTextOf(benchmark::State& state, Extended80 value) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(value);
-    benchmark::DoNotOptimize(FloatText(value));
+    benchmark::DoNotOptimize(FloatText(value).View().data());
   }
 }
 

@@ -9,8 +9,12 @@ namespace quillon {
 namespace {
 constexpr uint64_t IntegerBit = uint64_t{1} << 63;
 
-// An IEEE binary number of the given field widths, as its bits.
-Extended80 Widen(uint64_t bits, int fractionBits, int exponentBits) {
+ExtendedParts FiniteParts(bool negative, int32_t exponentField, uint64_t significand) {
+  return {ExtendedClass::Finite, negative, exponentField, significand};
+}
+
+// An IEEE binary number of the given field widths, as the parts of its extended value.
+ExtendedParts Widen(uint64_t bits, int fractionBits, int exponentBits) {
   const uint64_t fraction = bits & ((uint64_t{1} << fractionBits) - 1);
   const int exponent = static_cast<int>((bits >> fractionBits) & ((1u << exponentBits) - 1));
   const bool negative = ((bits >> (fractionBits + exponentBits)) & 1) != 0;
@@ -21,23 +25,30 @@ Extended80 Widen(uint64_t bits, int fractionBits, int exponentBits) {
   if (exponent == maxExponent) {
     const bool quiet = ((fraction >> (fractionBits - 1)) & 1) != 0;
     if (fraction != 0 && !quiet) Raise<EInvalidOp>(messages::InvalidFloatingPointOperation);
-    return ComposeExtended(negative, ExtendedMaxExponentField, IntegerBit | (fraction << toTop));
+    return {fraction != 0 ? ExtendedClass::NaN : ExtendedClass::Infinity, negative,
+            ExtendedMaxExponentField, IntegerBit | (fraction << toTop)};
   }
   if (exponent == 0) {
-    if (fraction == 0) return ComposeExtended(negative, 0, 0);
+    if (fraction == 0) return {ExtendedClass::Zero, negative, 0, 0};
     // A subnormal is fraction × 2^(1 - bias - fractionBits); it becomes a normal extended number.
     const int shift = std::countl_zero(fraction);
-    return ComposeExtended(negative, ExtendedExponentBias + 63 + 1 - bias - fractionBits - shift,
-                           fraction << shift);
+    return FiniteParts(negative, ExtendedExponentBias + 63 + 1 - bias - fractionBits - shift,
+                       fraction << shift);
   }
-  return ComposeExtended(negative, exponent - bias + ExtendedExponentBias,
-                         IntegerBit | (fraction << toTop));
+  return FiniteParts(negative, exponent - bias + ExtendedExponentBias,
+                     IntegerBit | (fraction << toTop));
+}
+
+Extended80 Compose(const ExtendedParts& parts) {
+  return ComposeExtended(parts.Negative, parts.ExponentField, parts.Significand);
 }
 }  // namespace
 
 ExtendedParts DecodeExtended(const Extended80& value) {
   ExtendedParts parts;
-  for (int i = 7; i >= 0; --i) parts.Significand = (parts.Significand << 8) | value.Bytes[i];
+  // One expression, which compilers turn into a single load.
+  const auto byte = [&](int i) { return uint64_t{value.Bytes[static_cast<size_t>(i)]} << (8 * i); };
+  parts.Significand = byte(0) | byte(1) | byte(2) | byte(3) | byte(4) | byte(5) | byte(6) | byte(7);
   const unsigned word =
       static_cast<unsigned>(value.Bytes[8]) | (static_cast<unsigned>(value.Bytes[9]) << 8);
   parts.Negative = (word & 0x8000u) != 0;
@@ -73,7 +84,10 @@ Extended80 ExtendedFromInteger(int64_t value) {
   return ComposeExtended(negative, ExtendedExponentBias + 63 - shift, magnitude << shift);
 }
 
-Extended80 ExtendedFromSingle(uint32_t bits) { return Widen(bits, 23, 8); }
-Extended80 ExtendedFromDouble(uint64_t bits) { return Widen(bits, 52, 11); }
+ExtendedParts WidenSingle(uint32_t bits) { return Widen(bits, 23, 8); }
+ExtendedParts WidenDouble(uint64_t bits) { return Widen(bits, 52, 11); }
+
+Extended80 ExtendedFromSingle(uint32_t bits) { return Compose(WidenSingle(bits)); }
+Extended80 ExtendedFromDouble(uint64_t bits) { return Compose(WidenDouble(bits)); }
 
 }  // namespace quillon

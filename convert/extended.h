@@ -38,4 +38,8 @@ Extended80 ExtendedFromInteger(int64_t value);
 Extended80 ExtendedFromSingle(uint32_t bits);
 Extended80 ExtendedFromDouble(uint64_t bits);
 
+// The same widening to the decoded parts, for text that need not pass through the ten bytes.
+ExtendedParts WidenSingle(uint32_t bits);
+ExtendedParts WidenDouble(uint64_t bits);
+
 }  // namespace quillon

@@ -1,17 +1,42 @@
 // Text of the numeric kinds: 15-digit floating-point text, suffix letters, Int64.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <string>
+#include <cstring>
+#include <string_view>
 
 #include "convert/conversion_state.h"
+#include "convert/digit_block.h"
 #include "convert/extended.h"
 
 namespace quillon {
 
+// The text of one number, held in place so that forming it allocates nothing. Room for the
+// longest text, "-3.36210314311209E-4932", a suffix letter and the slack that a block of
+// digits writes behind the text.
+class NumberText {
+ public:
+  void Put(char c) { chars_[size_++] = c; }
+  void Put(std::string_view s) {
+    std::memcpy(chars_.data() + size_, s.data(), s.size());
+    size_ += static_cast<int>(s.size());
+  }
+  // Keeps count chars of the block; the rest is slack that later chars overwrite.
+  void Put(DigitBlock block, int count) {
+    StoreChars(chars_.data() + size_, block);
+    size_ += count;
+  }
+  std::string_view View() const { return {chars_.data(), static_cast<size_t>(size_)}; }
+
+ private:
+  std::array<char, 48> chars_;  // not initialised: the view holds only chars written
+  int size_ = 0;
+};
+
 // General text of an 80-bit extended number with at most 15 significant digits, with
 // DecimalMark as it stands at the call. An unnormal value raises EInvalidOp.
-std::string FloatText(const Extended80& value);
+NumberText FloatText(const Extended80& value);
 
 // Takes one svExtended, svSingle, svCurrency, svDate or svInt64 value (kind: the low seven
 // bits of its tag) and writes its text, suffix letter included, with one EmitText.

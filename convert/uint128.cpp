@@ -17,15 +17,6 @@ UInt128 MultiplyWidePortable(uint64_t a, uint64_t b) {
   return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & LowHalf)};
 }
 
-UInt128 MultiplyWide(uint64_t a, uint64_t b) {
-#if defined(__SIZEOF_INT128__)
-  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
-  return {static_cast<uint64_t>(product >> 64), static_cast<uint64_t>(product)};
-#else
-  return MultiplyWidePortable(a, b);
-#endif
-}
-
 // Knuth's long division with 32-bit digits, the divisor normalised so that its top bit is
 // set; each quotient digit is estimated from the top digits and corrected at most twice.
 WideQuotient DivideWide(UInt128 n, uint64_t d) {
@@ -50,18 +41,6 @@ WideQuotient DivideWide(UInt128 n, uint64_t d) {
   const uint64_t q0 = digit(middle, n0);
   const uint64_t remainder = (middle << 32) + n0 - q0 * d;
   return {(q1 << 32) | q0, remainder >> shift};
-}
-
-UInt128 ShiftLeft(UInt128 x, int bits) {
-  if (bits == 0) return x;
-  if (bits >= 64) return {x.Low << (bits - 64), 0};
-  return {(x.High << bits) | (x.Low >> (64 - bits)), x.Low << bits};
-}
-
-UInt128 ShiftRight(UInt128 x, int bits) {
-  if (bits == 0) return x;
-  if (bits >= 64) return {0, x.High >> (bits - 64)};
-  return {x.High >> bits, (x.Low >> bits) | (x.High << (64 - bits))};
 }
 
 }  // namespace quillon

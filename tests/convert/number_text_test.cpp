@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "convert/decimal_rounding.h"
 #include "convert/errors.h"
 #include "convert/extended.h"
 #include "convert/process_facts.h"
@@ -225,12 +228,12 @@ class DecimalMarkScope {
 
 TEST(FloatText, UsesDecimalMarkAsItStandsAtTheCall) {
   DecimalMarkScope scope(',');
-  EXPECT_EQ(FloatText(NearestExtended("1.5")), "1,5");
-  EXPECT_EQ(FloatText(NearestExtended("0.001234")), "0,001234");
-  EXPECT_EQ(FloatText(NearestExtended("1.23E-10")), "1,23E-10");
-  EXPECT_EQ(FloatText(NearestExtended("100")), "100");
+  EXPECT_EQ(FloatText(NearestExtended("1.5")).View(), "1,5");
+  EXPECT_EQ(FloatText(NearestExtended("0.001234")).View(), "0,001234");
+  EXPECT_EQ(FloatText(NearestExtended("1.23E-10")).View(), "1,23E-10");
+  EXPECT_EQ(FloatText(NearestExtended("100")).View(), "100");
   DecimalMark = '#';
-  EXPECT_EQ(FloatText(NearestExtended("-2.5")), "-2#5");
+  EXPECT_EQ(FloatText(NearestExtended("-2.5")).View(), "-2#5");
 }
 
 TEST(EmitNumber, WritesAPointWhateverDecimalMarkWasBefore) {
@@ -248,6 +251,102 @@ TEST(EmitNumber, WritesAPointWhateverDecimalMarkWasBefore) {
   EXPECT_EQ(result.Text, test::Lines({"object Form1: TForm1", "  Value = 1.5", "  Single = 1.5s",
                                       "  Date = 0.25d", "  Small = 1.23E-10", "end"}));
   EXPECT_EQ(DecimalMark, ',');
+}
+
+// The steps of the text form written out plainly with strings, on the multi-word rounding:
+// the reference that the digit handling in registers is held against.
+std::string ReferenceText(const Extended80& value) {
+  const ExtendedParts parts = DecodeExtended(value);
+  const EighteenDigits n = RoundToEighteenDigitsMultiWord(
+      parts.Significand, parts.ExponentField - ExtendedExponentBias - 63);
+  uint64_t m = n.Digits / 1000;
+  int32_t p = n.Exponent;
+  if ((n.Digits / 100) % 10 >= 5) ++m;
+  if (m == 1000000000000000u) {
+    m = 100000000000000u;
+    ++p;
+  }
+  std::string d = std::to_string(m);
+  while (d.back() == '0') d.pop_back();
+  const auto k = static_cast<int32_t>(d.size());
+  std::string text = parts.Negative ? "-" : "";
+  if (p >= 1 && p <= 15) {
+    text += d.substr(0, static_cast<size_t>(std::min(p, k)));
+    if (k < p) text += std::string(static_cast<size_t>(p - k), '0');
+    if (k > p) text += "." + d.substr(static_cast<size_t>(p));
+  } else if (p >= -3 && p <= 0) {
+    text += "0." + std::string(static_cast<size_t>(-p), '0') + d;
+  } else {
+    text += d.substr(0, 1) + (k > 1 ? "." + d.substr(1) : "") + "E" + std::to_string(p - 1);
+  }
+  return text;
+}
+
+TEST(FloatText, AgreesWithThePlainStepsOverTheWholeRange) {
+  DecimalMarkScope scope('.');
+  std::mt19937_64 random(1522);
+  auto check = [](int32_t exponentField, uint64_t significand, bool negative) {
+    const Extended80 x = Bits(exponentField, significand, negative);
+    ASSERT_EQ(FloatText(x).View(), ReferenceText(x))
+        << exponentField << " " << std::hex << significand;
+  };
+  for (int32_t field = 1; field <= 32766; ++field)
+    check(field, IntegerBit | random(), (field & 1) != 0);
+  // Where the notation, the integer part and the count of digits change, densely.
+  for (int32_t field = ExtendedExponentBias - 70; field <= ExtendedExponentBias + 70; ++field) {
+    check(field, IntegerBit, false);
+    check(field, ~uint64_t{0}, true);
+    for (int i = 0; i < 2000; ++i) check(field, IntegerBit | (random() >> (i % 64)), i % 3 == 0);
+  }
+}
+
+// Integers and halves whose digits end at the places where the two roundings decide: the
+// 16th digit 4 or 5 followed by anything, and 18 digits ending in 499 or 500.
+TEST(FloatText, AgreesWithThePlainStepsAtRoundingBoundaries) {
+  DecimalMarkScope scope('.');
+  std::mt19937_64 random(499500);
+  for (int i = 0; i < 20000; ++i) {
+    const uint64_t head = random() % 100000000000000u + 100000000000000u;  // 15 digits
+    for (uint64_t tail : {0u, 1u, 449u, 450u, 499u, 500u, 501u, 949u, 950u, 999u}) {
+      for (uint64_t n :
+           {head * 1000 + tail, head * 100 + tail / 10, head * 10000 + tail * 10 + 5}) {
+        const int shift = std::countl_zero(n);
+        for (int32_t scale = -4; scale <= 2; ++scale) {
+          const Extended80 x = Bits(ExtendedExponentBias + 63 - shift + scale, n << shift);
+          ASSERT_EQ(FloatText(x).View(), ReferenceText(x)) << n << " " << scale;
+        }
+      }
+    }
+  }
+}
+
+// Counts below 10^15 in magnitude take a way of their own.
+TEST(EmitNumber, WritesCurrencyCountsAsTheirFloatText) {
+  std::mt19937_64 random(10000);
+  Form values;
+  std::vector<std::string> expected = {"object Form1: TForm1"};
+  auto add = [&](int64_t count) {
+    values.Prop("Value").Currency(count);
+    const std::string text = std::string(FloatText(ExtendedFromInteger(count)).View());
+    expected.push_back("  Value = " + text + "c");
+  };
+  for (int64_t power = 1; power <= INT64_MAX / 10; power *= 10) {
+    for (int64_t count : {power, power - 1, 2 * power - 1, 10 * power - 1}) {
+      add(count);
+      add(-count);
+    }
+  }
+  for (int i = 0; i < 2000; ++i) {
+    const auto count = static_cast<int64_t>(random() >> (i % 63 + 1));
+    add(i % 2 == 0 ? count : -count);
+  }
+  add(INT64_MIN);
+  std::vector<uint8_t> stream = Form().Signature().Object("TForm1", "Form1").Stream();
+  stream.insert(stream.end(), values.Stream().begin(), values.Stream().end());
+  stream.insert(stream.end(), {0, 0});
+  std::string text;
+  for (const std::string& line : expected) text += line + "\r\n";
+  EXPECT_EQ(test::ConvertStream(stream).Text, text + "end\r\n");
 }
 
 TEST(FloatText, RefusesAnUnnormalValue) {

@@ -1,0 +1,76 @@
+#include "convert/digit_block.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace quillon {
+namespace {
+
+// The chars of a block, first char first.
+std::string Chars(DigitBlock block) {
+  char chars[16];
+  StoreChars(chars, block);
+  return std::string(chars, 16);
+}
+
+// The digits of n by one division per digit, zeros in front to the width given.
+std::string Digits(uint64_t n, int width) {
+  std::string digits(static_cast<size_t>(width), '0');
+  for (int i = width - 1; i >= 0; --i, n /= 10) digits[static_cast<size_t>(i)] += n % 10;
+  return digits;
+}
+
+TEST(DigitBlock, FormsTheEightDigitsOfEveryNumberBelowTenToTheEight) {
+  std::mt19937 random(8);
+  auto check = [](uint32_t n) {
+    ASSERT_EQ(Chars(AsChars({EightDigitValues(n), 0})).substr(0, 8), Digits(n, 8)) << n;
+  };
+  // Every lane boundary of the splits into halves, pairs and digits, and a wide sample.
+  for (uint32_t n = 0; n < 100000; ++n) check(n);
+  for (uint32_t high = 0; high < 10000; ++high)
+    for (uint32_t low : {0u, 1u, 9u, 10u, 99u, 100u, 999u, 9999u}) check(high * 10000 + low);
+  for (int i = 0; i < 1000000; ++i) check(random() % 100000000);
+  check(99999999);
+}
+
+TEST(DigitBlock, FormsFifteenDigitsAndCountsTheirZeros) {
+  std::mt19937_64 random(15);
+  auto check = [](uint64_t n) {
+    const DigitBlock values = FifteenDigitValues(n);
+    const std::string digits = Digits(n, 15);
+    ASSERT_EQ(Chars(AsChars(values)).substr(0, 15), digits) << n;
+    ASSERT_EQ(values.High >> 56, 0u) << n;  // the 16th byte
+    if (n == 0) return;
+    ASSERT_EQ(SignificantDigits(values), static_cast<int>(digits.find_last_not_of('0')) + 1) << n;
+    ASSERT_EQ(LeadingZeroDigits(values), static_cast<int>(digits.find_first_not_of('0'))) << n;
+  };
+  uint64_t power = 1;
+  for (int exponent = 0; exponent < 15; ++exponent, power *= 10) {
+    for (uint64_t n : {power, power - 1, power + 1, 2 * power, 9 * power}) check(n);
+    for (int i = 0; i < 20000; ++i) {
+      const uint64_t n = random() % (10 * power);
+      check(n);
+      check(n - n % power);  // trailing zeros from this place on
+    }
+  }
+  check(0);
+  check(999999999999999u);
+  check(100000000000000u);
+}
+
+TEST(DigitBlock, DropsLeadingCharsAcrossTheWordBoundary) {
+  const DigitBlock block = AsChars(FifteenDigitValues(123456789012345u));
+  for (int count = 0; count < 16; ++count) {
+    SCOPED_TRACE(count);
+    const std::string rest = Chars(DropChars(block, count));
+    EXPECT_EQ(rest.substr(0, static_cast<size_t>(15 - count)),
+              std::string("123456789012345").substr(static_cast<size_t>(count)));
+    EXPECT_EQ(rest.substr(static_cast<size_t>(16 - count)),
+              std::string(static_cast<size_t>(count), '\0'));
+  }
+}
+
+}  // namespace
+}  // namespace quillon
