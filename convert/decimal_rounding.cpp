@@ -11,6 +11,8 @@
 namespace quillon {
 
 namespace {
+constexpr uint64_t TenToThe14 = 100000000000000u;
+constexpr uint64_t TenToThe15 = 1000000000000000u;
 constexpr uint64_t TenToThe17 = 100000000000000000u;
 constexpr uint64_t TenToThe18 = 1000000000000000000u;
 
@@ -143,7 +145,38 @@ EighteenDigits Round(Truncated scaled, int32_t exponent) {
   }
   return {digits, exponent};
 }
+// With y = Quotient + a rest below 1, the first rounding gives N = round(y), ties to even, and
+// the second M = N / 1000 rounded up when N's last three digits are 500 or more. Those are
+// 500 or more exactly when the truncated digits r are, except for r = 499, odd, which the
+// first rounding lifts to 500 when the rest is one half or more; r = 999 may carry into the
+// next thousand, and M is then rounded up as well.
+// From 10^18 on one digit more is cut off: N ends in 500 or more when r, now the last four
+// digits, is 5000 or more, or 4995 to 4999, whose fifth and later digits are one half or
+// more of N's last unit and lift ...499 to ...500, a tie going to the even 500 too.
+FifteenDigits CutToFifteen(Truncated scaled, int32_t exponent) {
+  uint64_t m = 0;
+  if (scaled.Quotient >= TenToThe18) {
+    m = scaled.Quotient / 10000;
+    if (scaled.Quotient - m * 10000 >= 4995) ++m;
+    ++exponent;
+  } else {
+    m = scaled.Quotient / 1000;
+    const uint64_t r = scaled.Quotient - m * 1000;
+    if (r >= 500 ||
+        (r == 499 && (scaled.Rest == Remainder::Half || scaled.Rest == Remainder::AboveHalf)))
+      ++m;
+  }
+  if (m == TenToThe15) return {TenToThe14, exponent + 1};
+  return {m, exponent};
+}
 }  // namespace
+
+FifteenDigits RoundToFifteenDigits(uint64_t significand, int32_t binaryExponent) {
+  const Scaling plan = PlanScaling(binaryExponent);
+  Truncated scaled;
+  if (!TruncateFast(significand, plan, scaled)) scaled = TruncateMultiWord(significand, plan);
+  return CutToFifteen(scaled, plan.Exponent);
+}
 
 EighteenDigits RoundToEighteenDigits(uint64_t significand, int32_t binaryExponent) {
   const Scaling plan = PlanScaling(binaryExponent);

@@ -18,6 +18,19 @@ struct EighteenDigits {
 // 80-bit extended format's finite values, from -16445 to 16320.
 EighteenDigits RoundToEighteenDigits(uint64_t significand, int32_t binaryExponent);
 
+// The magnitude 0.Digits × 10^Exponent, Digits holding exactly 15 decimal digits.
+struct FifteenDigits {
+  uint64_t Digits = 0;
+  int32_t Exponent = 0;
+
+  friend bool operator==(const FifteenDigits&, const FifteenDigits&) = default;
+};
+
+// Both roundings of the floating-point text: to 18 digits as RoundToEighteenDigits does,
+// then to 15, the 16th digit deciding half up. The first rounding's exact remainder is
+// needed only where it can move the 16th digit.
+FifteenDigits RoundToFifteenDigits(uint64_t significand, int32_t binaryExponent);
+
 // The same by multi-word arithmetic for every exponent; RoundToEighteenDigits uses it where
 // 128 bits do not hold the work, and tests hold the two paths against each other.
 EighteenDigits RoundToEighteenDigitsMultiWord(uint64_t significand, int32_t binaryExponent);

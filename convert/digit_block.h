@@ -29,31 +29,11 @@ inline uint64_t EightDigitValues(uint32_t n) {
   return q | ((v - q * 10) << 8);
 }
 
-// The 15 digits of n below 10^15 as values, leading zeros included; the 16th byte is 0.
-inline DigitBlock FifteenDigitValues(uint64_t n) {
+// The 16 digits of n below 10^16 as values, leading zeros included.
+inline DigitBlock SixteenDigitValues(uint64_t n) {
   constexpr uint64_t TenToThe8 = 100000000u;
-  const auto high = static_cast<uint32_t>(n / TenToThe8);  // 7 digits
-  const uint64_t upper = EightDigitValues(high);           // its first byte is 0
-  const uint64_t lower = EightDigitValues(static_cast<uint32_t>(n - high * TenToThe8));
-  return {(upper >> 8) | (lower << 56), lower >> 8};
-}
-
-// Values 0 to 9 become the chars '0' to '9', the 16th byte included.
-inline DigitBlock AsChars(DigitBlock values) {
-  constexpr uint64_t Zeros = 0x3030303030303030u;
-  return {values.Low + Zeros, values.High + Zeros};
-}
-
-// The number of 15 digit values left when the trailing zeros are dropped; the first is not 0.
-inline int SignificantDigits(DigitBlock values) {
-  if (values.High != 0) return 16 - std::countl_zero(values.High) / 8;
-  return 8 - std::countl_zero(values.Low) / 8;
-}
-
-// The number of leading zero values among 15 of a number that is not 0.
-inline int LeadingZeroDigits(DigitBlock values) {
-  if (values.Low != 0) return std::countr_zero(values.Low) / 8;
-  return 8 + std::countr_zero(values.High) / 8;
+  const auto high = static_cast<uint32_t>(n / TenToThe8);
+  return {EightDigitValues(high), EightDigitValues(static_cast<uint32_t>(n - high * TenToThe8))};
 }
 
 // The block without its first count chars (0 to 15); zero bytes come in behind.
@@ -61,6 +41,28 @@ inline DigitBlock DropChars(DigitBlock b, int count) {
   if (count == 0) return b;
   if (count >= 8) return {b.High >> (8 * (count - 8)), 0};
   return {(b.Low >> (8 * count)) | (b.High << (64 - 8 * count)), b.High >> (8 * count)};
+}
+
+// The 15 digits of n below 10^15 as values, leading zeros included; the 16th byte is 0.
+inline DigitBlock FifteenDigitValues(uint64_t n) { return DropChars(SixteenDigitValues(n), 1); }
+
+// Values 0 to 9 become the chars '0' to '9', the 16th byte included.
+inline DigitBlock AsChars(DigitBlock values) {
+  constexpr uint64_t Zeros = 0x3030303030303030u;
+  return {values.Low + Zeros, values.High + Zeros};
+}
+
+// The number of values up to the last that is not 0: the digits left when trailing zeros are
+// dropped from a number whose first digit is not 0.
+inline int SignificantDigits(DigitBlock values) {
+  if (values.High != 0) return 16 - std::countl_zero(values.High) / 8;
+  return 8 - std::countl_zero(values.Low) / 8;
+}
+
+// The number of leading zero values of a number that is not 0.
+inline int LeadingZeroDigits(DigitBlock values) {
+  if (values.Low != 0) return std::countr_zero(values.Low) / 8;
+  return 8 + std::countr_zero(values.High) / 8;
 }
 
 // Stores the sixteen chars at to, first char first, whatever the byte order of the machine.

@@ -3,30 +3,21 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "convert/conversion_state.h"
-#include "convert/digit_block.h"
 #include "convert/extended.h"
 
 namespace quillon {
 
-// The text of one number, held in place so that forming it allocates nothing. Room for the
-// longest text, "-3.36210314311209E-4932", a suffix letter and the slack that a block of
-// digits writes behind the text.
+// The text of one number, held in place so that forming it allocates nothing: written
+// from Start() on by a cursor kept in a register, then closed at its end by Finish. Room
+// for the longest text, "-3.36210314311209E-4932", a suffix letter and the slack that a
+// block of 16 digits writes behind the text.
 class NumberText {
  public:
-  void Put(char c) { chars_[size_++] = c; }
-  void Put(std::string_view s) {
-    std::memcpy(chars_.data() + size_, s.data(), s.size());
-    size_ += static_cast<int>(s.size());
-  }
-  // Keeps count chars of the block; the rest is slack that later chars overwrite.
-  void Put(DigitBlock block, int count) {
-    StoreChars(chars_.data() + size_, block);
-    size_ += count;
-  }
+  char* Start() { return chars_.data(); }
+  void Finish(const char* end) { size_ = static_cast<int>(end - chars_.data()); }
   std::string_view View() const { return {chars_.data(), static_cast<size_t>(size_)}; }
 
  private:

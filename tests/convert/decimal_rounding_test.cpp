@@ -106,6 +106,57 @@ TEST(RoundToEighteenDigits, AgreesWithAnExactFormatterOverTheWholeRange) {
 #endif
 }
 
+// The second rounding done plainly on the first: the 16th digit decides, half up.
+FifteenDigits CutOfEighteen(EighteenDigits n) {
+  uint64_t m = n.Digits / 1000;
+  if ((n.Digits / 100) % 10 >= 5) ++m;
+  if (m == 1000000000000000u) return {100000000000000u, n.Exponent + 1};
+  return {m, n.Exponent};
+}
+
+void ExpectBothRoundings(uint64_t significand, int32_t exponent) {
+  ASSERT_EQ(RoundToFifteenDigits(significand, exponent),
+            CutOfEighteen(RoundToEighteenDigitsMultiWord(significand, exponent)))
+      << std::hex << significand << " " << std::dec << exponent;
+}
+
+TEST(RoundToFifteenDigits, AgreesWithBothRoundingsInTurn) {
+  std::mt19937_64 random(1815);
+  for (int32_t exponent = -300; exponent <= 300; ++exponent) {
+    ExpectBothRoundings(IntegerBit, exponent);
+    ExpectBothRoundings(~uint64_t{0}, exponent);
+    for (int i = 0; i < 50; ++i) ExpectBothRoundings(IntegerBit | random(), exponent);
+  }
+}
+
+// Integers of 18 and 19 digits plus a quarter, a half or three quarters, whose digits end
+// where the first rounding can or cannot move the 16th digit: ...499 and ...4995 to ...4999
+// against their neighbours, and the nines that carry.
+TEST(RoundToFifteenDigits, DecidesTheFirstRoundingWhereItMovesTheSixteenthDigit) {
+  std::mt19937_64 random(4995);
+  for (int i = 0; i < 3000; ++i) {
+    const uint64_t head18 = random() % 900000000000000u + 100000000000000u;  // 15 digits
+    const uint64_t head19 = random() % 360000000000000u + 100000000000000u;  // below 2^62/10^4
+    for (uint64_t tail : {498u, 499u, 500u, 998u, 999u}) {
+      for (uint64_t quarters = 0; quarters < 4; ++quarters) {
+        const uint64_t n = 4 * (head18 * 1000 + tail) + quarters;
+        const int shift = std::countl_zero(n);
+        ExpectBothRoundings(n << shift, -2 - shift);
+      }
+    }
+    for (uint64_t tail : {4989u, 4990u, 4994u, 4995u, 4999u, 5000u, 9994u, 9995u, 9999u}) {
+      for (uint64_t quarters = 0; quarters < 4; ++quarters) {
+        const uint64_t n = 4 * (head19 * 10000 + tail) + quarters;
+        const int shift = std::countl_zero(n);
+        ExpectBothRoundings(n << shift, -2 - shift);
+      }
+    }
+  }
+  // All nines: both roundings carry into a new decade.
+  ExpectBothRoundings(999999999999999999u << 4, -4);
+  ExpectBothRoundings(9999999999999999999u, 0);
+}
+
 TEST(RoundToEighteenDigits, ReachesBothEndsOfTheRange) {
   EXPECT_EQ(RoundToEighteenDigits(IntegerBit, FirstBinaryExponent),
             (EighteenDigits{336210314311209351u, -4931}));

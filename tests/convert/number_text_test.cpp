@@ -320,33 +320,52 @@ TEST(FloatText, AgreesWithThePlainStepsAtRoundingBoundaries) {
   }
 }
 
-// Counts below 10^15 in magnitude take a way of their own.
-TEST(EmitNumber, WritesCurrencyCountsAsTheirFloatText) {
-  std::mt19937_64 random(10000);
-  Form values;
-  std::vector<std::string> expected = {"object Form1: TForm1"};
-  auto add = [&](int64_t count) {
-    values.Prop("Value").Currency(count);
-    const std::string text = std::string(FloatText(ExtendedFromInteger(count)).View());
-    expected.push_back("  Value = " + text + "c");
-  };
+// Integers of every length and sign: powers of ten, their neighbours and random magnitudes.
+std::vector<int64_t> IntegersOfEveryLength() {
+  std::vector<int64_t> integers = {0, INT64_MIN, INT64_MAX};
   for (int64_t power = 1; power <= INT64_MAX / 10; power *= 10) {
-    for (int64_t count : {power, power - 1, 2 * power - 1, 10 * power - 1}) {
-      add(count);
-      add(-count);
+    for (int64_t n : {power, power - 1, 2 * power - 1, 10 * power - 1}) {
+      integers.push_back(n);
+      integers.push_back(-n);
     }
   }
+  std::mt19937_64 random(10000);
   for (int i = 0; i < 2000; ++i) {
-    const auto count = static_cast<int64_t>(random() >> (i % 63 + 1));
-    add(i % 2 == 0 ? count : -count);
+    const auto n = static_cast<int64_t>(random() >> (i % 63 + 1));
+    integers.push_back(i % 2 == 0 ? n : -n);
   }
-  add(INT64_MIN);
-  std::vector<uint8_t> stream = Form().Signature().Object("TForm1", "Form1").Stream();
-  stream.insert(stream.end(), values.Stream().begin(), values.Stream().end());
-  stream.insert(stream.end(), {0, 0});
-  std::string text;
-  for (const std::string& line : expected) text += line + "\r\n";
-  EXPECT_EQ(test::ConvertStream(stream).Text, text + "end\r\n");
+  return integers;
+}
+
+// Converts one form whose root holds a property Value per value, and checks its text
+// against the texts given for the values.
+void ExpectValueTexts(const Form& values, const std::vector<std::string>& texts) {
+  std::string expected = "object Form1: TForm1\r\n";
+  for (const std::string& text : texts) expected += "  Value = " + text + "\r\n";
+  EXPECT_EQ(test::ConvertStream(FormWithValue(values)).Text, expected + "end\r\n");
+}
+
+// Counts below 10^15 in magnitude take a way of their own.
+TEST(EmitNumber, WritesCurrencyCountsAsTheirFloatText) {
+  Form values;
+  std::vector<std::string> texts;
+  for (int64_t count : IntegersOfEveryLength()) {
+    if (!texts.empty()) values.Prop("Value");
+    values.Currency(count);
+    texts.push_back(std::string(FloatText(ExtendedFromInteger(count)).View()) + "c");
+  }
+  ExpectValueTexts(values, texts);
+}
+
+TEST(EmitNumber, WritesInt64ValuesInDecimal) {
+  Form values;
+  std::vector<std::string> texts;
+  for (int64_t n : IntegersOfEveryLength()) {
+    if (!texts.empty()) values.Prop("Value");
+    values.Int64(n);
+    texts.push_back(std::to_string(n));
+  }
+  ExpectValueTexts(values, texts);
 }
 
 TEST(FloatText, RefusesAnUnnormalValue) {
