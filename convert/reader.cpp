@@ -132,36 +132,60 @@ void TReader::TakeLengthChecked(int64_t count) {
   if (count > Remaining()) Raise<EReadError>(messages::StreamReadError);
 }
 
-std::string TReader::TakeString() {
+// The tag and length of a byte string, the length checked against what the input still holds.
+int64_t TReader::TakeStringLength() {
   const uint8_t tag = TakeTag();
-  int64_t length = 0;
-  if (tag == svString) {
-    length = TakeTag();
-  } else if (tag == svLString) {
-    length = TakeInt32Bytes();
-    if (length < 0) Raise<EReadError>(messages::InvalidPropertyValue);
-    TakeLengthChecked(length);
-  } else {
-    Raise<EReadError>(messages::InvalidPropertyValue);
-  }
-  std::string text(static_cast<size_t>(length), '\0');
-  TakeBytes(text.data(), length);
-  return text;
+  if (tag == svString) return TakeTag();
+  if (tag != svLString) Raise<EReadError>(messages::InvalidPropertyValue);
+  const int64_t length = TakeInt32Bytes();
+  if (length < 0) Raise<EReadError>(messages::InvalidPropertyValue);
+  TakeLengthChecked(length);
+  return length;
 }
 
-std::u16string TReader::TakeWideString() {
+std::string_view TReader::TakeStringView() {
+  const int64_t length = TakeStringLength();
+  if (length <= BufferEnd - BufferPos) {
+    const std::string_view text(reinterpret_cast<const char*>(Buffer.get()) + BufferPos,
+                                static_cast<size_t>(length));
+    BufferPos += static_cast<int32_t>(length);
+    return text;
+  }
+  char* text = stringScratch_.Reserve(static_cast<size_t>(length));
+  TakeBytesRefilling(reinterpret_cast<uint8_t*>(text), length);
+  return {text, static_cast<size_t>(length)};
+}
+
+std::string TReader::TakeString() { return std::string(TakeStringView()); }
+
+// The units are assembled straight from the buffer, a piece per refill; only a unit whose two
+// bytes lie on both sides of a refill goes through TakeBytes.
+std::u16string_view TReader::TakeWideStringView() {
   if (TakeTag() != svWString) Raise<EReadError>(messages::InvalidPropertyValue);
   const int64_t count = TakeInt32Bytes();
   if (count < 0 || count > INT32_MAX / 2) Raise<EReadError>(messages::InvalidPropertyValue);
   TakeLengthChecked(2 * count);
-  std::u16string text(static_cast<size_t>(count), u'\0');
-  for (auto& unit : text) {
-    std::array<uint8_t, 2> b;
-    TakeBytes(b.data(), 2);
-    unit = static_cast<char16_t>(b[0] | (b[1] << 8));
+  char16_t* text = wideScratch_.Reserve(static_cast<size_t>(count));
+  for (int64_t done = 0; done < count;) {
+    if (BufferPos == BufferEnd) Refill();
+    const int64_t units = std::min<int64_t>((BufferEnd - BufferPos) / 2, count - done);
+    if (units == 0) {
+      std::array<uint8_t, 2> b;
+      TakeBytes(b.data(), 2);
+      text[done++] = static_cast<char16_t>(b[0] | (b[1] << 8));
+      continue;
+    }
+    const uint8_t* bytes = Buffer.get() + BufferPos;
+    for (int64_t i = 0; i < units; ++i) {
+      text[done + i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    }
+    BufferPos += static_cast<int32_t>(2 * units);
+    done += units;
   }
-  return text;
+  return {text, static_cast<size_t>(count)};
 }
+
+std::u16string TReader::TakeWideString() { return std::u16string(TakeWideStringView()); }
 
 std::string_view TReader::TakeIdent() {
   switch (TakeTag() & 0x7F) {

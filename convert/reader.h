@@ -75,6 +75,24 @@ class TFiler {
   int32_t BufferPos = 0;
 };
 
+// A block reused from one string to the next: it grows to the longest string taken and is
+// never zero-filled, as every unit is written before it is read.
+template <class Unit>
+class ScratchBlock {
+ public:
+  Unit* Reserve(size_t count) {
+    if (count > size_) {
+      units_ = std::make_unique_for_overwrite<Unit[]>(count);
+      size_ = count;
+    }
+    return units_.get();
+  }
+
+ private:
+  std::unique_ptr<Unit[]> units_;
+  size_t size_ = 0;
+};
+
 // Checks the 16-bit resource header and leaves the stream at the binary form stream.
 void SkipResourceHeader(TStream& stream);
 
@@ -127,6 +145,10 @@ class TReader : public TFiler {
   uint64_t TakeDate();     // IEEE 754 double, as its bits
   std::string TakeString();
   std::u16string TakeWideString();
+  // The next string without a copy where it lies whole in the buffer, else gathered into a
+  // block kept for the next one; valid only until the next take-operation.
+  std::string_view TakeStringView();
+  std::u16string_view TakeWideStringView();
   std::string_view TakeIdent();  // valid only until the next take-operation
 
   // Bytes the reader can still deliver: what is buffered plus what the stream still holds.
@@ -157,12 +179,15 @@ class TReader : public TFiler {
   }
   [[noreturn]] static void RaiseInvalidValue();
   void TakeLengthChecked(int64_t count);
+  int64_t TakeStringLength();
   void SkipAnyValue(int depth);
   void SkipBytes(int64_t count);
   void SkipCollection(int depth);
 
   int32_t BufferEnd = 0;
   std::array<char, 255> nameScratch_;
+  ScratchBlock<char> stringScratch_;
+  ScratchBlock<char16_t> wideScratch_;
 };
 
 }  // namespace quillon

@@ -231,5 +231,50 @@ TEST(TReader, ReadsValuesAcrossBufferRefills) {
   EXPECT_EQ(reader.TakeInteger(), 42);
 }
 
+// Strings lying whole in the buffer are handed out in place, the others gathered across
+// refills; wherever a string meets the end of the buffer both must give its characters, and
+// the reader must stand at the next value afterwards.
+TEST(TReader, TakesStringsWhereverTheyMeetTheEndOfTheBuffer) {
+  std::string bytes;
+  std::u16string units;
+  for (int i = 0; i < 300; ++i) {
+    bytes.push_back(static_cast<char>(i * 7 + 1));
+    units.push_back(static_cast<char16_t>(i * 331 + 1));
+  }
+  const std::string shortBytes = bytes.substr(0, 255);
+  for (int64_t padding = FilerBufferSize - 610; padding <= FilerBufferSize + 1; ++padding) {
+    SCOPED_TRACE(padding);
+    Form form;
+    form.Raw(std::string(static_cast<size_t>(padding), 'p'));
+    form.String(shortBytes).LString(bytes).WString(units).Int8(42);
+    TMemoryStream stream = StreamOf(form.Stream());
+    TReader reader(stream, FilerBufferSize);
+    std::string skipped(static_cast<size_t>(padding), '\0');
+    reader.TakeBytes(skipped.data(), padding);
+    EXPECT_EQ(reader.TakeStringView(), shortBytes);
+    EXPECT_EQ(reader.TakeStringView(), bytes);
+    EXPECT_EQ(reader.TakeWideStringView(), units);
+    EXPECT_EQ(reader.TakeInteger(), 42);
+  }
+}
+
+// The block that gathers strings is kept from one to the next and grows when a longer one comes.
+TEST(TReader, GathersLongerAndShorterStringsOneAfterAnother) {
+  const std::vector<size_t> lengths = {5000, 300, 12000, 4097, 1};
+  Form form;
+  for (size_t length : lengths) {
+    form.LString(std::string(length, static_cast<char>('a' + length % 26)));
+    form.WString(std::u16string(length, static_cast<char16_t>(0x400 + length % 26)));
+  }
+  TMemoryStream stream = StreamOf(form.Stream());
+  TReader reader(stream, FilerBufferSize);
+  for (size_t length : lengths) {
+    SCOPED_TRACE(length);
+    EXPECT_EQ(reader.TakeStringView(), std::string(length, static_cast<char>('a' + length % 26)));
+    EXPECT_EQ(reader.TakeWideStringView(),
+              std::u16string(length, static_cast<char16_t>(0x400 + length % 26)));
+  }
+}
+
 }  // namespace
 }  // namespace quillon
