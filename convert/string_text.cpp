@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -19,75 +21,188 @@ constexpr std::array<bool, 256> PlainBytes = [] {
   return plain;
 }();
 
-bool IsPlain(char c) { return PlainBytes[static_cast<uint8_t>(c)]; }
 bool IsPlain(char16_t unit) { return unit < 256 && PlainBytes[unit]; }
 uint32_t CodeOf(char c) { return static_cast<uint8_t>(c); }
 uint32_t CodeOf(char16_t unit) { return unit; }
 
 bool IsLeadByte(char c) { return LeadByteSet[static_cast<uint8_t>(c)]; }
 
-void EmitCode(ConversionState& state, uint32_t code) {
-  std::array<char, 8> text{'#'};
-  const auto end = std::to_chars(text.data() + 1, text.data() + text.size(), code).ptr;
-  state.Writer.PutBytes(text.data(), end - text.data());
+// Written out byte by byte so that the compiler sees one load.
+uint64_t LittleEndian64(const char* bytes) {
+  const auto b = [bytes](int i) { return static_cast<uint64_t>(static_cast<uint8_t>(bytes[i])); };
+  return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24) | (b(4) << 32) | (b(5) << 40) |
+         (b(6) << 48) | (b(7) << 56);
 }
 
-void EmitRun(ConversionState& state, std::string_view run) {
-  state.EmitText("'");
-  state.Writer.PutBytes(run.data(), static_cast<int64_t>(run.size()));
-  state.EmitText("'");
+// One bit per byte of eight, the first byte lowest, set where the byte is not plain: below 32
+// or an apostrophe. Each lane is tested on its own, so no carry or borrow crosses lanes.
+uint32_t CodeBits(uint64_t bytes) {
+  constexpr uint64_t Ones = 0x0101010101010101u;
+  constexpr uint64_t Low7 = Ones * 0x7F;
+  const uint64_t atLeast32 = ((bytes & Low7) + Ones * 0x60) | bytes;
+  const uint64_t apostrophes = bytes ^ (Ones * '\'');
+  const uint64_t notApostrophe = ((apostrophes & Low7) + Low7) | apostrophes;
+  const uint64_t codes = ~(atLeast32 & notApostrophe) & (Ones << 7);
+  // Gathers the eight top bits into the top byte, lane i to bit 56 + i.
+  return static_cast<uint32_t>(((codes >> 7) * 0x0102040810204080u) >> 56);
 }
 
-// A run holds code units 32 to 255 and never more than one segment, so it fits a fixed
-// buffer; each unit is written as the one byte of its value.
-void EmitRun(ConversionState& state, std::u16string_view run) {
-  std::array<char, StringSegmentLimit + 2> quoted;
-  quoted[0] = '\'';
-  std::copy(run.begin(), run.end(), quoted.begin() + 1);
-  quoted[run.size() + 1] = '\'';
-  state.Writer.PutBytes(quoted.data(), static_cast<int64_t>(run.size() + 2));
+// Bit i set where character i of the first `count` (at most 64) is not plain. The characters
+// are read in whole blocks of eight, those behind the count as well; their bits are cleared.
+uint64_t CodeMask(const char* chars, size_t count) {
+  uint64_t mask = 0;
+  for (size_t i = 0; i < count; i += 8) {
+    mask |= static_cast<uint64_t>(CodeBits(LittleEndian64(chars + i))) << i;
+  }
+  return count < StringSegmentLimit ? mask & ((uint64_t{1} << count) - 1) : mask;
 }
 
-// The quoted text of a byte or wide string. IsTrailAt answers the trail-byte question at a
-// cut, for a position counted from 1.
+uint64_t CodeMask(const char16_t* chars, size_t count) {
+  uint64_t mask = 0;
+  for (size_t i = 0; i < count; ++i) mask |= static_cast<uint64_t>(!IsPlain(chars[i])) << i;
+  return mask;
+}
+
+// The texts of the codes below 256, "#" and the decimal value, padded to four bytes so that
+// each is one fixed-size copy.
+struct ShortCode {
+  std::array<char, 4> Text;
+  uint8_t Size;
+};
+constexpr std::array<ShortCode, 256> ShortCodes = [] {
+  std::array<ShortCode, 256> codes{};
+  for (int code = 0; code < 256; ++code) {
+    auto& entry = codes[static_cast<size_t>(code)];
+    entry.Text[0] = '#';
+    const int digits = code < 10 ? 1 : code < 100 ? 2 : 3;
+    for (int i = digits, rest = code; i > 0; --i, rest /= 10) {
+      entry.Text[static_cast<size_t>(i)] = static_cast<char>('0' + rest % 10);
+    }
+    entry.Size = static_cast<uint8_t>(1 + digits);
+  }
+  return codes;
+}();
+
+// The text of a code: "#" and the decimal value, at most "#65535".
+char* PutCode(char* out, uint32_t code) {
+  if (code < ShortCodes.size()) {
+    std::memcpy(out, ShortCodes[code].Text.data(), 4);
+    return out + ShortCodes[code].Size;
+  }
+  *out = '#';
+  return std::to_chars(out + 1, out + 6, code).ptr;
+}
+
+// A run of `size` characters in quotes. 64 characters can be read from its start, and one
+// copy of that fixed size is cheaper than one of the run's own size.
+char* PutRun(char* out, const char* run, size_t size) {
+  *out = '\'';
+  std::memcpy(out + 1, run, StringSegmentLimit);
+  out[size + 1] = '\'';
+  return out + size + 2;
+}
+
+// Each unit of a run lies between 32 and 255 and is written as the one byte of its value.
+char* PutRun(char* out, const char16_t* run, size_t size) {
+  *out = '\'';
+  std::transform(run, run + StringSegmentLimit, out + 1,
+                 [](char16_t unit) { return static_cast<char>(unit); });
+  out[size + 1] = '\'';
+  return out + size + 2;
+}
+
+// Up to this IndentLevel the line break behind a segment is written into the segment's line,
+// so that both go to the writer in one piece; deeper ones are written by EmitNewLine.
+constexpr int32_t InlineBreakLevels = 32;
+
+// The text of EmitNewLine, carriage return, line feed and two spaces per level, for a level
+// of at most InlineBreakLevels.
+char* PutLineBreak(char* out, int32_t indentLevel) {
+  static constexpr std::array<char, 2 + 2 * InlineBreakLevels> Break = [] {
+    std::array<char, 2 + 2 * InlineBreakLevels> text{};
+    text.fill(' ');
+    text[0] = '\r';
+    text[1] = '\n';
+    return text;
+  }();
+  std::memcpy(out, Break.data(), Break.size());
+  return out + 2 + 2 * indentLevel;
+}
+
+// A segment line is assembled here. Its 64 characters give at most 64 codes of six bytes each,
+// less with runs among them, and " +" and a line break may follow; a run's fixed-size copy may
+// reach 64 bytes beyond its start behind 63 such codes.
+using LineText = std::array<char, 512>;
+
+// Writes the segment of the string's characters from `start` on into `out`, sets `taken` to
+// the characters it holds (64, or 63 when its last run was cut back before a trail byte, or
+// what is left) and answers where its text ends. `chars` holds the segment's `count`
+// characters, and 128 can be read from it.
+template <class Char, class TrailQuestion>
+char* PutSegment(char* out, const Char* chars, size_t count, size_t start, size_t& taken,
+                 TrailQuestion& IsTrailAt) {
+  const uint64_t codes = CodeMask(chars, count);
+  size_t i = 0;
+  while (i < count) {
+    if ((codes >> i) & 1) {
+      out = PutCode(out, CodeOf(chars[i]));
+      ++i;
+      continue;
+    }
+    const uint64_t later = codes >> i;
+    size_t end = later == 0 ? count : i + static_cast<size_t>(std::countr_zero(later));
+    const bool cutBack = end == StringSegmentLimit &&
+                         IsTrailAt(static_cast<int64_t>(start + StringSegmentLimit) + 1);
+    if (cutBack) --end;
+    out = PutRun(out, chars + i, end - i);
+    i = end;
+    if (cutBack) break;
+  }
+  taken = i;
+  return out;
+}
+
+// The quoted text of a byte or wide string, a segment line at a time. IsTrailAt answers the
+// trail-byte question at a cut, for a position counted from 1.
 template <class Char, class TrailQuestion>
 void EmitQuoted(ConversionState& state, std::basic_string_view<Char> text,
                 TrailQuestion IsTrailAt) {
-  const auto n = static_cast<int64_t>(text.size());
+  const size_t n = text.size();
   if (n == 0) {
     state.EmitText("''");
     return;
   }
   IndentScope indent(state);
   if (n > StringSegmentLimit) state.EmitNewLine();
-  const auto at = [&](int64_t position) { return text[static_cast<size_t>(position - 1)]; };
-  int64_t cursor = 1;
-  int64_t segmentStart = 1;
-  do {
-    bool cut = false;
-    if (!IsPlain(at(cursor))) {
-      EmitCode(state, CodeOf(at(cursor)));
-      ++cursor;
-      cut = cursor - segmentStart >= StringSegmentLimit;
+  LineText line;
+  // Each segment's characters are copied into a window with as much room behind them, so
+  // that the mask and the runs are read in blocks of a fixed size; the room is set once.
+  std::array<Char, 2 * StringSegmentLimit> window{};
+  for (size_t start = 0;;) {
+    const Char* chars = text.data() + start;
+    const size_t count = std::min<size_t>(n - start, StringSegmentLimit);
+    if (count == StringSegmentLimit) {
+      std::copy_n(chars, StringSegmentLimit, window.begin());
     } else {
-      const int64_t runStart = cursor;
-      ++cursor;
-      while (cursor <= n && IsPlain(at(cursor)) && cursor - segmentStart < StringSegmentLimit) {
-        ++cursor;
-      }
-      if (cursor - segmentStart >= StringSegmentLimit) {
-        cut = true;
-        if (IsTrailAt(cursor)) --cursor;
-      }
-      EmitRun(state, text.substr(static_cast<size_t>(runStart - 1),
-                                 static_cast<size_t>(cursor - runStart)));
+      std::copy_n(chars, count, window.begin());
     }
-    if (cut && cursor <= n) {
-      state.EmitText(" +");
+    size_t taken = 0;
+    char* end = PutSegment(line.data(), window.data(), count, start, taken, IsTrailAt);
+    start += taken;
+    if (start == n) {
+      state.Writer.PutBytes(line.data(), end - line.data());
+      return;
+    }
+    *end++ = ' ';
+    *end++ = '+';
+    if (state.IndentLevel <= InlineBreakLevels) {
+      end = PutLineBreak(end, state.IndentLevel);
+      state.Writer.PutBytes(line.data(), end - line.data());
+    } else {
+      state.Writer.PutBytes(line.data(), end - line.data());
       state.EmitNewLine();
-      segmentStart = cursor;
     }
-  } while (cursor <= n);
+  }
 }
 
 }  // namespace
@@ -120,16 +235,17 @@ ByteKind ByteKindAt(std::string_view text, int64_t position) {
 }
 
 void EmitString(ConversionState& state) {
-  const std::string text = state.Reader.TakeString();
+  const std::string_view text = state.Reader.TakeStringView();
   ByteKinds kinds(text);
-  EmitQuoted<char>(state, text,
-                   [&](int64_t position) { return kinds.At(position) == ByteKind::Trail; });
+  EmitQuoted<char>(state, text, [&](int64_t position) {
+    return DoubleByteSystem && kinds.At(position) == ByteKind::Trail;
+  });
 }
 
 // The trail-byte question is asked of the whole string in the ANSI code page, at the
 // cursor's own position number: converted once, and only when a cut needs it.
 void EmitWideString(ConversionState& state) {
-  const std::u16string text = state.Reader.TakeWideString();
+  const std::u16string_view text = state.Reader.TakeWideStringView();
   std::optional<std::string> ansi;
   std::optional<ByteKinds> kinds;
   EmitQuoted<char16_t>(state, text, [&](int64_t position) {

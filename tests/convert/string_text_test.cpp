@@ -89,6 +89,57 @@ TEST(EmitWideString, WritesUnitsUpTo255RawAndCodesAbove) {
 
 // clang-format on
 
+// Bytes are classified eight at a time; every byte value at every place in such a group and in
+// the bytes after the last whole group must still be told apart exactly.
+TEST(EmitString, TellsEveryByteValueApartWhereverItStands) {
+  for (int code = 0; code < 256; ++code) {
+    const bool plain = code >= 32 && code != 39;
+    for (size_t place = 0; place < 19; ++place) {
+      std::string text(19, 'x');
+      text[place] = static_cast<char>(code);
+      const std::string before = text.substr(0, place);
+      const std::string after = text.substr(place + 1);
+      const std::string quotedBefore = before.empty() ? "" : "'" + before + "'";
+      const std::string quotedAfter = after.empty() ? "" : "'" + after + "'";
+      const std::string expected =
+          plain ? "'" + text + "'" : quotedBefore + "#" + std::to_string(code) + quotedAfter;
+      const auto result = ConvertStream(Root().Prop("P").String(text).End().End().Stream());
+      if (result.Text != RootText({"  P = " + expected})) {
+        ADD_FAILURE() << "byte " << code << " at " << place << ": " << result.Text;
+      }
+    }
+  }
+}
+
+// Down to a depth the line break behind a segment is assembled with the segment's own text;
+// below it the break is written on its own. Both give the same lines.
+TEST(EmitString, BreaksSegmentsAtAnyIndentation) {
+  for (int depth : {31, 32, 33, 40}) {
+    SCOPED_TRACE(depth);
+    // Each object's properties end where its child begins; the innermost one holds the string.
+    Form form = Root();
+    for (int level = 1; level < depth; ++level) form.End().Object("TPanel", "P");
+    form.Prop("Caption").String(x64 + "y").End();
+    std::vector<std::string> lines = {"object Form1: TForm1"};
+    for (int level = 1; level < depth; ++level) {
+      lines.push_back(std::string(2 * level, ' ') + "object P: TPanel");
+    }
+    const std::string indent(2 * depth, ' ');
+    lines.push_back(indent + "Caption = ");
+    lines.push_back(indent + "  '" + x64 + "' +");
+    lines.push_back(indent + "  'y'");
+    for (int level = depth - 1; level >= 0; --level) {
+      form.End();
+      lines.push_back(std::string(2 * level, ' ') + "end");
+    }
+    std::string expected;
+    for (const auto& line : lines) expected += line + "\r\n";
+    const auto result = ConvertStream(form.Stream());
+    EXPECT_EQ(result.ErrorMessage, "");
+    EXPECT_EQ(result.Text, expected);
+  }
+}
+
 TEST(EmitString, FailsOnAWrongTagOrInputCutShort) {
   struct Failure {
     const char* Name;
@@ -245,6 +296,11 @@ TEST_F(DoubleByte, AsksTheWideStringsAnsiTextAtTheCursorsPositionNumber) {
        RootText({"  Caption = ", "    #12354'" + a62 + "\x82' +",
                  "    '\xA0"
                  "b'"})},
+      // 64 units whose ANSI text is 65 bytes: the question at the cursor behind the last unit
+      // finds a trail byte, so that unit moves onto a second line.
+      {"trail byte behind the last unit",
+       Root().Prop("Caption").WString(u"\u3042" + wideA61 + u"\u0082\u00A0").End().End().Stream(),
+       RootText({"  Caption = #12354'" + std::string(61, 'a') + "\x82' +", "    '\xA0'"})},
   });
 }
 
