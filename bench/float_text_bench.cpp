@@ -24,6 +24,8 @@ const Extended80 ShortDecimal = ExtendedFromDouble(std::bit_cast<uint64_t>(123.4
 const Extended80 SingleOneAndAHalf = ExtendedFromSingle(0x3FC00000);
 const Extended80 OneThird = ExtendedFromDouble(std::bit_cast<uint64_t>(1.0 / 3.0));
 const Extended80 LargeCurrency = ExtendedFromInteger(INT64_MAX);
+const Extended80 TenToTheMinus20 = ExtendedFromDouble(std::bit_cast<uint64_t>(1e-20));
+const Extended80 TwoTimesTenTo20 = ExtendedFromDouble(std::bit_cast<uint64_t>(2e20));
 const Extended80 TenToThe100 = ExtendedFromDouble(std::bit_cast<uint64_t>(1e100));
 // 10^4000 rounded to 64 significant bits (its top bit is at 2^13287).
 const Extended80 TenToThe4000 = ComposeExtended(false, 16383 + 13287, 0xD1BA8323FE558C61);
@@ -37,6 +39,8 @@ BENCHMARK_CAPTURE(FloatTextOf, short_decimal_123_456, ShortDecimal);
 BENCHMARK_CAPTURE(FloatTextOf, single_1_5, SingleOneAndAHalf);
 BENCHMARK_CAPTURE(FloatTextOf, one_third, OneThird);
 BENCHMARK_CAPTURE(FloatTextOf, currency_int64_max, LargeCurrency);
+BENCHMARK_CAPTURE(FloatTextOf, ten_to_minus_20, TenToTheMinus20);
+BENCHMARK_CAPTURE(FloatTextOf, two_times_ten_to_20, TwoTimesTenTo20);
 BENCHMARK_CAPTURE(FloatTextOf, ten_to_100, TenToThe100);
 BENCHMARK_CAPTURE(FloatTextOf, ten_to_4000, TenToThe4000);
 BENCHMARK_CAPTURE(FloatTextOf, smallest_finite, SmallestFinite);

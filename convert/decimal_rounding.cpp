@@ -61,29 +61,77 @@ Truncated ShiftOut(UInt128 n, int bits) {
           FromCutBits((cut.High >> 63) != 0, (cut.High << 1) != 0 || cut.Low != 0)};
 }
 
-Truncated Divide(UInt128 n, uint64_t d) {
-  const WideQuotient q = DivideWide(n, d);
-  const int against = q.Remainder < d - q.Remainder ? -1 : (q.Remainder == d - q.Remainder ? 0 : 1);
-  return {q.Quotient, FromComparison(q.Remainder == 0, against)};
+// The three words of a × b, least significant first.
+std::array<uint64_t, 3> MultiplyToThreeWords(UInt128 a, uint64_t b) {
+  const UInt128 low = MultiplyWide(a.Low, b);
+  const UInt128 high = MultiplyWide(a.High, b);
+  const uint64_t middle = low.High + high.Low;
+  return {low.Low, middle, high.High + (middle < low.High ? 1 : 0)};
 }
 
-// The work within 128 bits: 5^Decimal fits one word and the numerator two.
+// The same for the 192-bit product of a significand and a two-word power of five; bits from
+// 1 to 191, the quotient known to fit one word.
+Truncated ShiftOut(uint64_t significand, UInt128 power, int bits) {
+  const std::array<uint64_t, 3> words = MultiplyToThreeWords(power, significand);
+  const auto bitsFrom = [&](int position) {
+    const auto word = static_cast<size_t>(position / 64);
+    const int bit = position % 64;
+    const uint64_t next = bit != 0 && word + 1 < words.size() ? words[word + 1] << (64 - bit) : 0;
+    return (words[word] >> bit) | next;
+  };
+  const int halfBit = bits - 1;
+  bool lowerBits =
+      (words[static_cast<size_t>(halfBit / 64)] & ((uint64_t{1} << (halfBit % 64)) - 1)) != 0;
+  for (int word = 0; word < halfBit / 64; ++word) lowerBits = lowerBits || words[word] != 0;
+  return {bitsFrom(bits), FromCutBits((bitsFrom(halfBit) & 1) != 0, lowerBits)};
+}
+
+// n / (5^decimal × 2^shift) for a quotient known to fit one word, 5^decimal × 2^shift fitting
+// one word too. The quotient of n >> shift by the power is estimated by the reciprocal and
+// corrected upwards at most twice, so no division instruction is needed.
+Truncated DivideByPowerOfFive(UInt128 n, int decimal, int shift) {
+  const uint64_t power = WordPowersOfFive[decimal];
+  const ReciprocalOfFive& reciprocal = ReciprocalsOfFive[decimal];
+  const UInt128 scaled = ShiftRight(n, shift);
+  const std::array<uint64_t, 3> product = MultiplyToThreeWords(scaled, reciprocal.Multiplier);
+  uint64_t quotient = ShiftRight({product[2], product[1]}, reciprocal.Shift - 64).Low;
+  const UInt128 back = MultiplyWide(quotient, power);
+  UInt128 rest = {scaled.High - back.High - (scaled.Low < back.Low ? 1 : 0), scaled.Low - back.Low};
+  while (rest.High != 0 || rest.Low >= power) {
+    rest = {rest.High - (rest.Low < power ? 1 : 0), rest.Low - power};
+    ++quotient;
+  }
+  // The whole remainder: the rest of the scaled division and the bits shifted off before it.
+  const uint64_t divisor = power << shift;
+  const uint64_t remainder =
+      (rest.Low << shift) | (shift != 0 ? n.Low & ((uint64_t{1} << shift) - 1) : 0);
+  const int against =
+      remainder < divisor - remainder ? -1 : (remainder == divisor - remainder ? 0 : 1);
+  return {quotient, FromComparison(remainder == 0, against)};
+}
+
+// The work within three words: 5^Decimal fits one or two words, the product three, and a
+// divisor one.
 bool TruncateFast(uint64_t significand, const Scaling& plan, Truncated& result) {
   if (plan.Decimal >= 0) {
     // x below 10^18: the scaling multiplies, and Binary is negative.
-    if (plan.Decimal > MaxWordPowerOfFive) return false;
-    result = ShiftOut(MultiplyWide(significand, WordPowersOfFive[plan.Decimal]), -plan.Binary);
+    if (plan.Decimal <= MaxWordPowerOfFive) {
+      result = ShiftOut(MultiplyWide(significand, WordPowersOfFive[plan.Decimal]), -plan.Binary);
+      return true;
+    }
+    if (plan.Decimal > MaxDoubleWordPowerOfFive) return false;
+    result = ShiftOut(significand, DoubleWordPowersOfFive[plan.Decimal], -plan.Binary);
     return true;
   }
   const int32_t decimal = -plan.Decimal;
   if (decimal > MaxWordPowerOfFive) return false;
   if (plan.Binary >= 0) {
     if (plan.Binary > 63) return false;
-    result = Divide(ShiftLeft(UInt128{0, significand}, plan.Binary), WordPowersOfFive[decimal]);
+    result = DivideByPowerOfFive(ShiftLeft(UInt128{0, significand}, plan.Binary), decimal, 0);
     return true;
   }
   if (std::countl_zero(WordPowersOfFive[decimal]) < -plan.Binary) return false;
-  result = Divide(UInt128{0, significand}, WordPowersOfFive[decimal] << -plan.Binary);
+  result = DivideByPowerOfFive(UInt128{0, significand}, decimal, -plan.Binary);
   return true;
 }
 

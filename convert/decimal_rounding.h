@@ -32,7 +32,7 @@ struct FifteenDigits {
 FifteenDigits RoundToFifteenDigits(uint64_t significand, int32_t binaryExponent);
 
 // The same by multi-word arithmetic for every exponent; RoundToEighteenDigits uses it where
-// 128 bits do not hold the work, and tests hold the two paths against each other.
+// a few words do not hold the work, and tests hold the two paths against each other.
 EighteenDigits RoundToEighteenDigitsMultiWord(uint64_t significand, int32_t binaryExponent);
 
 }  // namespace quillon

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "convert/extended.h"
+#include "convert/powers_of_five.h"
 #include "convert/uint128.h"
 
 namespace quillon {
@@ -76,6 +77,25 @@ TEST(RoundToEighteenDigits, FastAndMultiWordPathsAgree) {
     const uint64_t value = n * 1000000000000000u + 5;
     const int shift = std::countl_zero(value);
     for (int32_t extra = -3; extra <= 3; ++extra) check(value << shift, -shift + extra);
+  }
+}
+
+// Multiples of 10^d and odd multiples of 10^d / 2 cut exactly or at one half where the
+// scaling divides by 5^d, for every power the division by reciprocal knows.
+TEST(RoundToEighteenDigits, DividesExactlyAtWholeAndHalfQuotients) {
+  std::mt19937_64 random(527);
+  for (int d = 1; d <= 27; ++d) {
+    const uint64_t power = WordPowersOfFive[d];
+    for (int i = 0; i < 300; ++i) {
+      const uint64_t q = random() % (~uint64_t{0} / power) + 1;
+      const uint64_t multiple = q * power;
+      const int shift = std::countl_zero(multiple);
+      for (int32_t twos : {d, d - 1, d + 1}) {
+        ASSERT_EQ(RoundToEighteenDigits(multiple << shift, twos - shift),
+                  RoundToEighteenDigitsMultiWord(multiple << shift, twos - shift))
+            << q << " " << d << " " << twos;
+      }
+    }
   }
 }
 
