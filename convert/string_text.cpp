@@ -111,15 +111,16 @@ char* PutRun(char* out, const char16_t* run, size_t size) {
   return out + size + 2;
 }
 
-// Up to this IndentLevel the line break behind a segment is written into the segment's line,
+// Up to this IndentLevel the line break before a segment is written into the segment's line,
 // so that both go to the writer in one piece; deeper ones are written by EmitNewLine.
 constexpr int32_t InlineBreakLevels = 32;
+constexpr size_t LineBreakBytes = 2 + 2 * InlineBreakLevels;
 
 // The text of EmitNewLine, carriage return, line feed and two spaces per level, for a level
 // of at most InlineBreakLevels.
 char* PutLineBreak(char* out, int32_t indentLevel) {
-  static constexpr std::array<char, 2 + 2 * InlineBreakLevels> Break = [] {
-    std::array<char, 2 + 2 * InlineBreakLevels> text{};
+  static constexpr std::array<char, LineBreakBytes> Break = [] {
+    std::array<char, LineBreakBytes> text{};
     text.fill(' ');
     text[0] = '\r';
     text[1] = '\n';
@@ -129,10 +130,13 @@ char* PutLineBreak(char* out, int32_t indentLevel) {
   return out + 2 + 2 * indentLevel;
 }
 
-// A segment line is assembled here. Its 64 characters give at most 64 codes of six bytes each,
-// less with runs among them, and " +" and a line break may follow; a run's fixed-size copy may
-// reach 64 bytes beyond its start behind 63 such codes.
-using LineText = std::array<char, 512>;
+// A segment line is assembled here: a line break, then at most 64 codes of up to six bytes
+// ("#65535") and " +". A run's fixed-size copy reaches furthest behind a break, 63 codes and
+// the run's opening apostrophe.
+constexpr size_t LongestCode = 6;
+using LineText = std::array<char, LineBreakBytes + std::max(StringSegmentLimit* LongestCode + 2,
+                                                            (StringSegmentLimit - 1) * LongestCode +
+                                                                1 + StringSegmentLimit)>;
 
 // Writes the segment of the string's characters from `start` on into `out`, sets `taken` to
 // the characters it holds (64, or 63 when its last run was cut back before a trail byte, or
@@ -173,12 +177,22 @@ void EmitQuoted(ConversionState& state, std::basic_string_view<Char> text,
     return;
   }
   IndentScope indent(state);
-  if (n > StringSegmentLimit) state.EmitNewLine();
   LineText line;
   // Each segment's characters are copied into a window with as much room behind them, so
   // that the mask and the runs are read in blocks of a fixed size; the room is set once.
   std::array<Char, 2 * StringSegmentLimit> window{};
-  for (size_t start = 0;;) {
+  // A string of more than 64 characters begins on a line of its own, and every segment after
+  // the first on the next line.
+  bool breakBefore = n > StringSegmentLimit;
+  for (size_t start = 0;; breakBefore = true) {
+    char* end = line.data();
+    if (breakBefore) {
+      if (state.IndentLevel <= InlineBreakLevels) {
+        end = PutLineBreak(end, state.IndentLevel);
+      } else {
+        state.EmitNewLine();
+      }
+    }
     const Char* chars = text.data() + start;
     const size_t count = std::min<size_t>(n - start, StringSegmentLimit);
     if (count == StringSegmentLimit) {
@@ -187,21 +201,14 @@ void EmitQuoted(ConversionState& state, std::basic_string_view<Char> text,
       std::copy_n(chars, count, window.begin());
     }
     size_t taken = 0;
-    char* end = PutSegment(line.data(), window.data(), count, start, taken, IsTrailAt);
+    end = PutSegment(end, window.data(), count, start, taken, IsTrailAt);
     start += taken;
-    if (start == n) {
-      state.Writer.PutBytes(line.data(), end - line.data());
-      return;
+    if (start < n) {
+      *end++ = ' ';
+      *end++ = '+';
     }
-    *end++ = ' ';
-    *end++ = '+';
-    if (state.IndentLevel <= InlineBreakLevels) {
-      end = PutLineBreak(end, state.IndentLevel);
-      state.Writer.PutBytes(line.data(), end - line.data());
-    } else {
-      state.Writer.PutBytes(line.data(), end - line.data());
-      state.EmitNewLine();
-    }
+    state.Writer.PutBytes(line.data(), end - line.data());
+    if (start == n) return;
   }
 }
 

@@ -111,7 +111,7 @@ TEST(EmitString, TellsEveryByteValueApartWhereverItStands) {
   }
 }
 
-// Down to a depth the line break behind a segment is assembled with the segment's own text;
+// Down to a depth the line break before a segment is assembled with the segment's own text;
 // below it the break is written on its own. Both give the same lines.
 TEST(EmitString, BreaksSegmentsAtAnyIndentation) {
   for (int depth : {31, 32, 33, 40}) {
