@@ -61,29 +61,27 @@ Truncated ShiftOut(UInt128 n, int bits) {
           FromCutBits((cut.High >> 63) != 0, (cut.High << 1) != 0 || cut.Low != 0)};
 }
 
-// The three words of a × b, least significant first.
-std::array<uint64_t, 3> MultiplyToThreeWords(UInt128 a, uint64_t b) {
-  const UInt128 low = MultiplyWide(a.Low, b);
-  const UInt128 high = MultiplyWide(a.High, b);
-  const uint64_t middle = low.High + high.Low;
-  return {low.Low, middle, high.High + (middle < low.High ? 1 : 0)};
+// Bits from position upwards, 64 of them, of a number in words, least significant first;
+// bits beyond the words, and below them for a negative position, are 0.
+template <size_t Size>
+uint64_t BitsFrom(const std::array<uint64_t, Size>& words, int position) {
+  if (position < 0) return position > -64 ? words[0] << -position : 0;
+  const auto word = static_cast<size_t>(position / 64);
+  const int bit = position % 64;
+  const uint64_t low = word < Size ? words[word] >> bit : 0;
+  const uint64_t high = bit != 0 && word + 1 < Size ? words[word + 1] << (64 - bit) : 0;
+  return low | high;
 }
 
 // The same for the 192-bit product of a significand and a two-word power of five; bits from
 // 1 to 191, the quotient known to fit one word.
 Truncated ShiftOut(uint64_t significand, UInt128 power, int bits) {
   const std::array<uint64_t, 3> words = MultiplyToThreeWords(power, significand);
-  const auto bitsFrom = [&](int position) {
-    const auto word = static_cast<size_t>(position / 64);
-    const int bit = position % 64;
-    const uint64_t next = bit != 0 && word + 1 < words.size() ? words[word + 1] << (64 - bit) : 0;
-    return (words[word] >> bit) | next;
-  };
   const int halfBit = bits - 1;
   bool lowerBits =
       (words[static_cast<size_t>(halfBit / 64)] & ((uint64_t{1} << (halfBit % 64)) - 1)) != 0;
   for (int word = 0; word < halfBit / 64; ++word) lowerBits = lowerBits || words[word] != 0;
-  return {bitsFrom(bits), FromCutBits((bitsFrom(halfBit) & 1) != 0, lowerBits)};
+  return {BitsFrom(words, bits), FromCutBits((BitsFrom(words, halfBit) & 1) != 0, lowerBits)};
 }
 
 // n / (5^decimal × 2^shift) for a quotient known to fit one word, 5^decimal × 2^shift fitting
@@ -132,6 +130,41 @@ bool TruncateFast(uint64_t significand, const Scaling& plan, Truncated& result) 
   }
   if (std::countl_zero(WordPowersOfFive[decimal]) < -plan.Binary) return false;
   result = DivideByPowerOfFive(UInt128{0, significand}, decimal, -plan.Binary);
+  return true;
+}
+
+// Beyond the few-word work, y is formed from a truncated power of five: significand × 5^b
+// exactly, cut to its top 128 bits, times the block power 5^(55a) with Decimal = 55a + b.
+// Both truncations leave y' = y (1 - e) with e < 2^-118, so y - y' < 2^-54 as y < 2^64.
+// The cut-off part of y, its truncated top 64 bits plus at most 2^10 units of 2^-64, then
+// decides floor(y) and the comparison with one half unless it lies within that margin of
+// 1 or of one half; those rare values go the multi-word way. Out there y is never an integer
+// or an integer and a half (5^|Decimal| would have to divide the significand, or 2^-Binary),
+// so the cut-off part is below or above one half, never equal.
+bool TruncateApproximately(uint64_t significand, const Scaling& plan, Truncated& result) {
+  if (plan.Decimal >= -MaxWordPowerOfFive && plan.Decimal <= MaxDoubleWordPowerOfFive) return false;
+  const int32_t block = plan.Decimal >= 0 ? plan.Decimal / BlockOfFive
+                                          : -((-plan.Decimal + BlockOfFive - 1) / BlockOfFive);
+  if (block < LowestBlockOfFive || block > HighestBlockOfFive) return false;
+  const std::array<uint64_t, 3> exact =
+      MultiplyToThreeWords(DoubleWordPowersOfFive[plan.Decimal - block * BlockOfFive], significand);
+  int top = 64 * 3;  // the bit length of the exact product
+  for (size_t word = 3; word-- > 0 && exact[word] == 0;) top -= 64;
+  top -= std::countl_zero(exact[static_cast<size_t>(top / 64 - 1)]);
+  const ApproximatePower scaled{{BitsFrom(exact, top - 64), BitsFrom(exact, top - 128)}, top - 128};
+  const ApproximatePower& power = BlockPowersOfFive[static_cast<size_t>(block - LowestBlockOfFive)];
+  const ApproximatePower product = MultiplyTruncated(scaled, power);
+  // y' = product × 2^Binary, its integer part from bit position cut of the significand on.
+  const int32_t cut = -(product.Exponent + plan.Binary);
+  if (cut < 64 || cut > 128) return false;
+  const std::array<uint64_t, 2> words = {product.Significand.Low, product.Significand.High};
+  const uint64_t fraction = BitsFrom(words, cut - 64);
+  constexpr uint64_t Margin = uint64_t{1} << 11;
+  constexpr uint64_t HalfUnit = uint64_t{1} << 63;
+  if (fraction >= ~uint64_t{0} - Margin || (fraction < HalfUnit && fraction >= HalfUnit - Margin))
+    return false;
+  result = {BitsFrom(words, cut),
+            fraction >= HalfUnit ? Remainder::AboveHalf : Remainder::BelowHalf};
   return true;
 }
 
@@ -222,14 +255,16 @@ FifteenDigits CutToFifteen(Truncated scaled, int32_t exponent) {
 FifteenDigits RoundToFifteenDigits(uint64_t significand, int32_t binaryExponent) {
   const Scaling plan = PlanScaling(binaryExponent);
   Truncated scaled;
-  if (!TruncateFast(significand, plan, scaled)) scaled = TruncateMultiWord(significand, plan);
+  if (!TruncateFast(significand, plan, scaled) && !TruncateApproximately(significand, plan, scaled))
+    scaled = TruncateMultiWord(significand, plan);
   return CutToFifteen(scaled, plan.Exponent);
 }
 
 EighteenDigits RoundToEighteenDigits(uint64_t significand, int32_t binaryExponent) {
   const Scaling plan = PlanScaling(binaryExponent);
   Truncated scaled;
-  if (!TruncateFast(significand, plan, scaled)) scaled = TruncateMultiWord(significand, plan);
+  if (!TruncateFast(significand, plan, scaled) && !TruncateApproximately(significand, plan, scaled))
+    scaled = TruncateMultiWord(significand, plan);
   return Round(scaled, plan.Exponent);
 }
 

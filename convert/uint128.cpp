@@ -9,14 +9,6 @@ constexpr uint64_t LowHalf = 0xFFFFFFFFu;
 constexpr uint64_t HalfBase = uint64_t{1} << 32;
 }  // namespace
 
-UInt128 MultiplyWidePortable(uint64_t a, uint64_t b) {
-  const uint64_t a0 = a & LowHalf, a1 = a >> 32;
-  const uint64_t b0 = b & LowHalf, b1 = b >> 32;
-  const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-  const uint64_t middle = (p00 >> 32) + (p01 & LowHalf) + (p10 & LowHalf);
-  return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & LowHalf)};
-}
-
 // Knuth's long division with 32-bit digits, the divisor normalised so that its top bit is
 // set; each quotient digit is estimated from the top digits and corrected at most twice.
 WideQuotient DivideWide(UInt128 n, uint64_t d) {

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "convert/big_unsigned.h"
 #include "convert/extended.h"
 #include "convert/powers_of_five.h"
 #include "convert/uint128.h"
@@ -71,6 +72,12 @@ TEST(RoundToEighteenDigits, FastAndMultiWordPathsAgree) {
     check(IntegerBit, exponent);
     check(~uint64_t{0}, exponent);
     for (int i = 0; i < 50; ++i) check(IntegerBit | random(), exponent);
+  }
+  // Beyond the few-word work, where a truncated power of five is used, sparsely.
+  for (int32_t exponent = FirstBinaryExponent; exponent <= LastBinaryExponent; exponent += 7) {
+    check(IntegerBit, exponent);
+    check(~uint64_t{0}, exponent);
+    for (int i = 0; i < 4; ++i) check(IntegerBit | random(), exponent);
   }
   // Exact halves and integers, where the cut-off part is zero or one half.
   for (uint64_t n = 1; n < 20000; ++n) {
@@ -182,6 +189,36 @@ TEST(RoundToEighteenDigits, ReachesBothEndsOfTheRange) {
             (EighteenDigits{336210314311209351u, -4931}));
   EXPECT_EQ(RoundToEighteenDigits(~uint64_t{0}, LastBinaryExponent),
             (EighteenDigits{118973149535723177u, 4933}));
+}
+
+// Each block power lies below its power by less than 2^-119 of it: against the exact power
+// for the positive blocks, and for the negative ones by its product with the positive one,
+// which must fall just short of 1.
+TEST(BlockPowersOfFive, FallShortOfTheirPowersByLessThanTheBound) {
+  const auto at = [](int block) {
+    return BlockPowersOfFive[static_cast<size_t>(block - LowestBlockOfFive)];
+  };
+  EXPECT_EQ(at(0).Significand, (UInt128{IntegerBit, 0}));
+  EXPECT_EQ(at(0).Exponent, -127);
+  for (int block = 1; block <= HighestBlockOfFive; ++block) {
+    SCOPED_TRACE(block);
+    const BigUnsigned exact = BigUnsigned::PowerOfFive(BlockOfFive * block);
+    const int length = exact.BitLength();
+    const ApproximatePower power = at(block);
+    EXPECT_EQ(power.Exponent, length - 128);
+    const UInt128 top = {exact.BitsFrom(length - 64), exact.BitsFrom(length - 128)};
+    EXPECT_EQ(power.Significand.High, top.High);
+    EXPECT_LE(power.Significand.Low, top.Low);
+    EXPECT_LT(top.Low - power.Significand.Low, uint64_t{1} << 9);  // 2^-119 of 2^128
+  }
+  for (int block = 1; block <= -LowestBlockOfFive && block <= HighestBlockOfFive; ++block) {
+    SCOPED_TRACE(block);
+    const ApproximatePower one = MultiplyTruncated(at(block), at(-block));
+    // Just below 1: 2^128 less a little as the significand, times 2^-128.
+    EXPECT_EQ(one.Exponent, -128);
+    EXPECT_EQ(one.Significand.High, ~uint64_t{0});
+    EXPECT_GT(one.Significand.Low, ~uint64_t{0} - (uint64_t{1} << 10));
+  }
 }
 
 TEST(MultiplyWide, GivesTheFullProduct) {
