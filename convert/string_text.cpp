@@ -10,6 +10,10 @@
 
 #include "convert/process_facts.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillon {
 
 namespace {
@@ -47,9 +51,9 @@ uint32_t CodeBits(uint64_t bytes) {
   return static_cast<uint32_t>(((codes >> 7) * 0x0102040810204080u) >> 56);
 }
 
-// Bit i set where character i of the first `count` (at most 64) is not plain. The characters
-// are read in whole blocks of eight, those behind the count as well; their bits are cleared.
-uint64_t CodeMask(const char* chars, size_t count) {
+}  // namespace
+
+uint64_t PortableCodeMask(const char* chars, size_t count) {
   uint64_t mask = 0;
   for (size_t i = 0; i < count; i += 8) {
     mask |= static_cast<uint64_t>(CodeBits(LittleEndian64(chars + i))) << i;
@@ -57,9 +61,32 @@ uint64_t CodeMask(const char* chars, size_t count) {
   return count < StringSegmentLimit ? mask & ((uint64_t{1} << count) - 1) : mask;
 }
 
-uint64_t CodeMask(const char16_t* chars, size_t count) {
+#if defined(__SSE2__)
+// Sixteen bytes at a time with the processor's byte-wise compares.
+uint64_t CodeMask(const char* chars, size_t count) {
+  const __m128i lastControl = _mm_set1_epi8(31);
+  const __m128i apostrophe = _mm_set1_epi8('\'');
   uint64_t mask = 0;
-  for (size_t i = 0; i < count; ++i) mask |= static_cast<uint64_t>(!IsPlain(chars[i])) << i;
+  for (size_t i = 0; i < count; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+    const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
+    const __m128i codes = _mm_or_si128(controls, _mm_cmpeq_epi8(bytes, apostrophe));
+    mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(codes))) << i;
+  }
+  return count < StringSegmentLimit ? mask & ((uint64_t{1} << count) - 1) : mask;
+}
+#else
+uint64_t CodeMask(const char* chars, size_t count) { return PortableCodeMask(chars, count); }
+#endif
+
+namespace {
+
+// Bit i set where character i of a segment's first `count` is written as a code.
+uint64_t SegmentCodes(const char* chars, size_t count) { return CodeMask(chars, count); }
+
+uint64_t SegmentCodes(const char16_t* units, size_t count) {
+  uint64_t mask = 0;
+  for (size_t i = 0; i < count; ++i) mask |= static_cast<uint64_t>(!IsPlain(units[i])) << i;
   return mask;
 }
 
@@ -145,7 +172,7 @@ using LineText = std::array<char, LineBreakBytes + std::max(StringSegmentLimit* 
 template <class Char, class TrailQuestion>
 char* PutSegment(char* out, const Char* chars, size_t count, size_t start, size_t& taken,
                  TrailQuestion& IsTrailAt) {
-  const uint64_t codes = CodeMask(chars, count);
+  const uint64_t codes = SegmentCodes(chars, count);
   size_t i = 0;
   while (i < count) {
     if ((codes >> i) & 1) {
@@ -178,9 +205,9 @@ void EmitQuoted(ConversionState& state, std::basic_string_view<Char> text,
   }
   IndentScope indent(state);
   LineText line;
-  // Each segment's characters are copied into a window with as much room behind them, so
-  // that the mask and the runs are read in blocks of a fixed size; the room is set once.
-  std::array<Char, 2 * StringSegmentLimit> window{};
+  // Each segment's characters are copied into a window, followed by 64 set ones, so that the
+  // mask and the runs are read in blocks of a fixed size.
+  std::array<Char, 2 * StringSegmentLimit> window;
   // A string of more than 64 characters begins on a line of its own, and every segment after
   // the first on the next line.
   bool breakBefore = n > StringSegmentLimit;
@@ -200,6 +227,7 @@ void EmitQuoted(ConversionState& state, std::basic_string_view<Char> text,
     } else {
       std::copy_n(chars, count, window.begin());
     }
+    std::fill_n(window.begin() + static_cast<ptrdiff_t>(count), StringSegmentLimit, Char{});
     size_t taken = 0;
     end = PutSegment(end, window.data(), count, start, taken, IsTrailAt);
     start += taken;

@@ -1,6 +1,7 @@
 // Text of the string kinds: quoted runs, # codes and segments of at most 64 characters.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -30,6 +31,13 @@ class ByteKinds {
   int64_t knownPosition_ = 1;  // the lead bytes directly before it number knownLeads_
   int64_t knownLeads_ = 0;
 };
+
+// Bit i set where byte i of the first `count` (at most 64) is written as a code: below 32 or
+// an apostrophe. The bytes are read in whole blocks, so 64 must be readable from `chars`.
+// CodeMask uses the processor's byte-wise compares where it has them and PortableCodeMask
+// otherwise, which tests both.
+uint64_t CodeMask(const char* chars, size_t count);
+uint64_t PortableCodeMask(const char* chars, size_t count);
 
 void EmitString(ConversionState& state);
 void EmitWideString(ConversionState& state);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,38 @@ TEST(EmitString, TellsEveryByteValueApartWhereverItStands) {
       if (result.Text != RootText({"  P = " + expected})) {
         ADD_FAILURE() << "byte " << code << " at " << place << ": " << result.Text;
       }
+    }
+  }
+}
+
+// Both ways of finding codes mark exactly the bytes below 32 and the apostrophe, whatever
+// stands beside them, and nothing behind the count.
+TEST(CodeMask, MarksExactlyTheBytesWrittenAsCodes) {
+  const auto isCode = [](uint8_t byte) { return byte < 32 || byte == '\''; };
+  for (const auto mask : {&CodeMask, &PortableCodeMask}) {
+    for (const char background : {'x', '\t', '\'', ' ', '\x80', '\xFF', '\0'}) {
+      for (int code = 0; code < 256; ++code) {
+        for (size_t place = 0; place < 64; ++place) {
+          std::array<char, 64> block;
+          block.fill(background);
+          block[place] = static_cast<char>(code);
+          uint64_t expected = 0;
+          for (size_t i = 0; i < 64; ++i) {
+            expected |= static_cast<uint64_t>(isCode(static_cast<uint8_t>(block[i]))) << i;
+          }
+          if (mask(block.data(), 64) != expected) {
+            ADD_FAILURE() << (mask == &CodeMask ? "CodeMask" : "PortableCodeMask") << ": byte "
+                          << code << " at " << place << " among " << int{background};
+          }
+        }
+      }
+    }
+    std::array<char, 64> controls;
+    controls.fill('\r');
+    for (size_t count = 0; count <= 64; ++count) {
+      SCOPED_TRACE(count);
+      EXPECT_EQ(mask(controls.data(), count),
+                count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1);
     }
   }
 }
