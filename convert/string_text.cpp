@@ -18,14 +18,6 @@ namespace quillon {
 
 namespace {
 
-// Bytes 32 to 255 but the apostrophe go into quoted runs; the rest become # codes.
-constexpr std::array<bool, 256> PlainBytes = [] {
-  std::array<bool, 256> plain{};
-  for (int code = 32; code < 256; ++code) plain[code] = code != '\'';
-  return plain;
-}();
-
-bool IsPlain(char16_t unit) { return unit < 256 && PlainBytes[unit]; }
 uint32_t CodeOf(char c) { return static_cast<uint8_t>(c); }
 uint32_t CodeOf(char16_t unit) { return unit; }
 
@@ -81,13 +73,33 @@ uint64_t CodeMask(const char* chars, size_t count) { return PortableCodeMask(cha
 
 namespace {
 
-// Bit i set where character i of a segment's first `count` is written as a code.
-uint64_t SegmentCodes(const char* chars, size_t count) { return CodeMask(chars, count); }
+// The bytes that stand for a segment's characters in its window: a byte string's own; for a
+// wide string each unit's value where it fits a byte, and a zero byte, which is also written
+// as a code, for every unit above 255. So codes are found and runs copied alike for both.
+// Fewer than 64 bytes, as the last segment of a string has them, are moved in a few fixed-size
+// pieces that may overlap: most strings are short, and for them a call of memcpy costs more.
+void CopyToWindow(const char* chars, size_t count, char* window) {
+  if (count == StringSegmentLimit) {
+    std::memcpy(window, chars, StringSegmentLimit);
+  } else if (count >= 16) {
+    for (size_t i = 0; i + 16 < count; i += 16) std::memcpy(window + i, chars + i, 16);
+    std::memcpy(window + count - 16, chars + count - 16, 16);
+  } else if (count >= 8) {
+    std::memcpy(window, chars, 8);
+    std::memcpy(window + count - 8, chars + count - 8, 8);
+  } else if (count >= 4) {
+    std::memcpy(window, chars, 4);
+    std::memcpy(window + count - 4, chars + count - 4, 4);
+  } else if (count > 0) {
+    window[0] = chars[0];
+    window[count / 2] = chars[count / 2];
+    window[count - 1] = chars[count - 1];
+  }
+}
 
-uint64_t SegmentCodes(const char16_t* units, size_t count) {
-  uint64_t mask = 0;
-  for (size_t i = 0; i < count; ++i) mask |= static_cast<uint64_t>(!IsPlain(units[i])) << i;
-  return mask;
+void CopyToWindow(const char16_t* units, size_t count, char* window) {
+  std::transform(units, units + count, window,
+                 [](char16_t unit) { return unit > 0xFF ? '\0' : static_cast<char>(unit); });
 }
 
 // The texts of the codes below 256, "#" and the decimal value, padded to four bytes so that
@@ -129,15 +141,6 @@ char* PutRun(char* out, const char* run, size_t size) {
   return out + size + 2;
 }
 
-// Each unit of a run lies between 32 and 255 and is written as the one byte of its value.
-char* PutRun(char* out, const char16_t* run, size_t size) {
-  *out = '\'';
-  std::transform(run, run + StringSegmentLimit, out + 1,
-                 [](char16_t unit) { return static_cast<char>(unit); });
-  out[size + 1] = '\'';
-  return out + size + 2;
-}
-
 // Up to this IndentLevel the line break before a segment is written into the segment's line,
 // so that both go to the writer in one piece; deeper ones are written by EmitNewLine.
 constexpr int32_t InlineBreakLevels = 32;
@@ -167,12 +170,12 @@ using LineText = std::array<char, LineBreakBytes + std::max(StringSegmentLimit* 
 
 // Writes the segment of the string's characters from `start` on into `out`, sets `taken` to
 // the characters it holds (64, or 63 when its last run was cut back before a trail byte, or
-// what is left) and answers where its text ends. `chars` holds the segment's `count`
-// characters, and 128 can be read from it.
+// what is left) and answers where its text ends. `chars` are the segment's `count`
+// characters, `window` their bytes, and 128 bytes can be read from it.
 template <class Char, class TrailQuestion>
-char* PutSegment(char* out, const Char* chars, size_t count, size_t start, size_t& taken,
-                 TrailQuestion& IsTrailAt) {
-  const uint64_t codes = SegmentCodes(chars, count);
+char* PutSegment(char* out, const Char* chars, const char* window, size_t count, size_t start,
+                 size_t& taken, TrailQuestion& IsTrailAt) {
+  const uint64_t codes = CodeMask(window, count);
   size_t i = 0;
   while (i < count) {
     if ((codes >> i) & 1) {
@@ -185,7 +188,7 @@ char* PutSegment(char* out, const Char* chars, size_t count, size_t start, size_
     const bool cutBack = end == StringSegmentLimit &&
                          IsTrailAt(static_cast<int64_t>(start + StringSegmentLimit) + 1);
     if (cutBack) --end;
-    out = PutRun(out, chars + i, end - i);
+    out = PutRun(out, window + i, end - i);
     i = end;
     if (cutBack) break;
   }
@@ -205,9 +208,9 @@ void EmitQuoted(ConversionState& state, std::basic_string_view<Char> text,
   }
   IndentScope indent(state);
   LineText line;
-  // Each segment's characters are copied into a window, followed by 64 set ones, so that the
-  // mask and the runs are read in blocks of a fixed size.
-  std::array<Char, 2 * StringSegmentLimit> window;
+  // Each segment's bytes are copied into a window, followed by 64 set ones, so that the mask
+  // and the runs are read in blocks of a fixed size.
+  std::array<char, 2 * StringSegmentLimit> window;
   // A string of more than 64 characters begins on a line of its own, and every segment after
   // the first on the next line.
   bool breakBefore = n > StringSegmentLimit;
@@ -222,14 +225,10 @@ void EmitQuoted(ConversionState& state, std::basic_string_view<Char> text,
     }
     const Char* chars = text.data() + start;
     const size_t count = std::min<size_t>(n - start, StringSegmentLimit);
-    if (count == StringSegmentLimit) {
-      std::copy_n(chars, StringSegmentLimit, window.begin());
-    } else {
-      std::copy_n(chars, count, window.begin());
-    }
-    std::fill_n(window.begin() + static_cast<ptrdiff_t>(count), StringSegmentLimit, Char{});
+    CopyToWindow(chars, count, window.data());
+    std::memset(window.data() + count, 0, StringSegmentLimit);
     size_t taken = 0;
-    end = PutSegment(end, window.data(), count, start, taken, IsTrailAt);
+    end = PutSegment(end, chars, window.data(), count, start, taken, IsTrailAt);
     start += taken;
     if (start < n) {
       *end++ = ' ';

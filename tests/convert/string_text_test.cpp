@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -109,6 +110,28 @@ TEST(EmitString, TellsEveryByteValueApartWhereverItStands) {
         ADD_FAILURE() << "byte " << code << " at " << place << ": " << result.Text;
       }
     }
+  }
+}
+
+// Each segment is read through a copy whose size classes differ for the rest of a string;
+// every length must come out whole, in segments of 64 from the start.
+TEST(EmitString, WritesPlainStringsOfEveryLength) {
+  for (size_t length = 1; length <= 200; ++length) {
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text.push_back(static_cast<char>('!' + (i * 7) % 90));
+    if (text.find('\'') != std::string::npos) std::replace(text.begin(), text.end(), '\'', '~');
+    std::string expected = "object Form1: TForm1\r\n  P = ";
+    if (length <= 64) {
+      expected += "'" + text + "'\r\n";
+    } else {
+      for (size_t start = 0; start < length; start += 64) {
+        expected += "\r\n    '" + text.substr(start, 64) + "'" + (start + 64 < length ? " +" : "");
+      }
+      expected += "\r\n";
+    }
+    expected += "end\r\n";
+    const auto result = ConvertStream(Root().Prop("P").LString(text).End().End().Stream());
+    if (result.Text != expected) ADD_FAILURE() << "length " << length << ": " << result.Text;
   }
 }
 
