@@ -74,9 +74,10 @@ uint64_t CodeMask(const char* chars, size_t count) { return PortableCodeMask(cha
 namespace {
 
 // The bytes that stand for a segment's characters in its window: a byte string's own; for a
-// wide string each unit's value where it fits a byte, and a zero byte, which is also written
-// as a code, for every unit above 255. So codes are found and runs copied alike for both.
-// Fewer than 64 bytes, as the last segment of a string has them, are moved in a few fixed-size
+// wide string each unit's value where it fits a byte, and for every unit above 255 a zero byte,
+// which is written as a code too. So codes are found and runs copied alike for both kinds.
+//
+// Fewer than 64 bytes, as the last segment of a string has, are moved in a few fixed-size
 // pieces that may overlap: most strings are short, and for them a call of memcpy costs more.
 void CopyToWindow(const char* chars, size_t count, char* window) {
   if (count == StringSegmentLimit) {

@@ -34,8 +34,8 @@ class ByteKinds {
 
 // Bit i set where byte i of the first `count` (at most 64) is written as a code: below 32 or
 // an apostrophe. The bytes are read in whole blocks, so 64 must be readable from `chars`.
-// CodeMask uses the processor's byte-wise compares where it has them and PortableCodeMask
-// otherwise, which tests both.
+// CodeMask uses the processor's byte-wise compares where it has them; PortableCodeMask is the
+// arithmetic it falls back on elsewhere, declared here so that it is tested on every machine.
 uint64_t CodeMask(const char* chars, size_t count);
 uint64_t PortableCodeMask(const char* chars, size_t count);
 
