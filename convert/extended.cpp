@@ -7,7 +7,7 @@
 namespace quillon {
 
 namespace {
-constexpr uint64_t IntegerBit = uint64_t{1} << 63;
+constexpr uint64_t IntegerBit = ExtendedIntegerBit;
 
 ExtendedParts FiniteParts(bool negative, int32_t exponentField, uint64_t significand) {
   return {ExtendedClass::Finite, negative, exponentField, significand};
@@ -43,27 +43,6 @@ Extended80 Compose(const ExtendedParts& parts) {
   return ComposeExtended(parts.Negative, parts.ExponentField, parts.Significand);
 }
 }  // namespace
-
-ExtendedParts DecodeExtended(const Extended80& value) {
-  ExtendedParts parts;
-  // One expression, which compilers turn into a single load.
-  const auto byte = [&](int i) { return uint64_t{value.Bytes[static_cast<size_t>(i)]} << (8 * i); };
-  parts.Significand = byte(0) | byte(1) | byte(2) | byte(3) | byte(4) | byte(5) | byte(6) | byte(7);
-  const unsigned word =
-      static_cast<unsigned>(value.Bytes[8]) | (static_cast<unsigned>(value.Bytes[9]) << 8);
-  parts.Negative = (word & 0x8000u) != 0;
-  parts.ExponentField = static_cast<int32_t>(word & 0x7FFFu);
-
-  const bool integerBit = (parts.Significand & IntegerBit) != 0;
-  if (parts.ExponentField == 0)
-    parts.Class = ExtendedClass::Zero;
-  else if (parts.ExponentField == ExtendedMaxExponentField)
-    parts.Class = integerBit && parts.Significand != IntegerBit ? ExtendedClass::NaN
-                                                                : ExtendedClass::Infinity;
-  else
-    parts.Class = integerBit ? ExtendedClass::Finite : ExtendedClass::Unnormal;
-  return parts;
-}
 
 Extended80 ComposeExtended(bool negative, int32_t exponentField, uint64_t significand) {
   Extended80 x;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace quillon {
@@ -15,6 +16,7 @@ struct Extended80 {
 
 inline constexpr int ExtendedExponentBias = 16383;
 inline constexpr int ExtendedMaxExponentField = 32767;
+inline constexpr uint64_t ExtendedIntegerBit = uint64_t{1} << 63;
 
 // Sorted by the exponent field and the significand alone: a zero exponent field is zero
 // whatever the significand, and a clear integer bit on a finite exponent is an unnormal.
@@ -27,7 +29,28 @@ struct ExtendedParts {
   uint64_t Significand = 0;   // bit 63 is the explicit integer bit
 };
 
-ExtendedParts DecodeExtended(const Extended80& value);
+// Inline: every floating-point value of a form passes through it.
+inline ExtendedParts DecodeExtended(const Extended80& value) {
+  ExtendedParts parts;
+  // One expression, which compilers turn into a single load.
+  const auto byte = [&](int i) { return uint64_t{value.Bytes[static_cast<size_t>(i)]} << (8 * i); };
+  parts.Significand = byte(0) | byte(1) | byte(2) | byte(3) | byte(4) | byte(5) | byte(6) | byte(7);
+  const unsigned word =
+      static_cast<unsigned>(value.Bytes[8]) | (static_cast<unsigned>(value.Bytes[9]) << 8);
+  parts.Negative = (word & 0x8000u) != 0;
+  parts.ExponentField = static_cast<int32_t>(word & 0x7FFFu);
+
+  const bool integerBit = (parts.Significand & ExtendedIntegerBit) != 0;
+  if (parts.ExponentField == 0)
+    parts.Class = ExtendedClass::Zero;
+  else if (parts.ExponentField == ExtendedMaxExponentField)
+    parts.Class = integerBit && parts.Significand != ExtendedIntegerBit ? ExtendedClass::NaN
+                                                                        : ExtendedClass::Infinity;
+  else
+    parts.Class = integerBit ? ExtendedClass::Finite : ExtendedClass::Unnormal;
+  return parts;
+}
+
 Extended80 ComposeExtended(bool negative, int32_t exponentField, uint64_t significand);
 
 // Every 64-bit integer is exact in the extended format.
