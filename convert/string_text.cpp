@@ -9,6 +9,7 @@
 #include <string>
 
 #include "convert/process_facts.h"
+#include "convert/short_copy.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -85,16 +86,8 @@ void CopyToWindow(const char* chars, size_t count, char* window) {
   } else if (count >= 16) {
     for (size_t i = 0; i + 16 < count; i += 16) std::memcpy(window + i, chars + i, 16);
     std::memcpy(window + count - 16, chars + count - 16, 16);
-  } else if (count >= 8) {
-    std::memcpy(window, chars, 8);
-    std::memcpy(window + count - 8, chars + count - 8, 8);
-  } else if (count >= 4) {
-    std::memcpy(window, chars, 4);
-    std::memcpy(window + count - 4, chars + count - 4, 4);
-  } else if (count > 0) {
-    window[0] = chars[0];
-    window[count / 2] = chars[count / 2];
-    window[count - 1] = chars[count - 1];
+  } else {
+    CopyShort(window, chars, count);
   }
 }
 

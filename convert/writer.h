@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "convert/reader.h"
+#include "convert/short_copy.h"
 
 namespace quillon {
 
@@ -18,8 +19,7 @@ class TWriter : public TFiler {
 
   void PutBytes(const void* source, int64_t count) {
     if (count <= 16 && count <= BufferSize - BufferPos) {
-      CopyShort(Buffer.get() + BufferPos, static_cast<const uint8_t*>(source),
-                static_cast<size_t>(count));
+      CopyShort(Buffer.get() + BufferPos, source, static_cast<size_t>(count));
       BufferPos += static_cast<int32_t>(count);
     } else {
       PutBytesLonger(static_cast<const uint8_t*>(source), count);
@@ -39,27 +39,6 @@ class TWriter : public TFiler {
   void Drain();
 
  private:
-  // Most of a form's text comes in pieces of a few bytes (names, blanks, identifiers, digits):
-  // two overlapping fixed-size moves copy them without a call into the C library.
-  static void CopyShort(uint8_t* to, const uint8_t* from, size_t count) {
-    if (count >= 8) {
-      CopyWord<uint64_t>(to, from);
-      CopyWord<uint64_t>(to + count - 8, from + count - 8);
-    } else if (count >= 4) {
-      CopyWord<uint32_t>(to, from);
-      CopyWord<uint32_t>(to + count - 4, from + count - 4);
-    } else if (count > 0) {
-      to[0] = from[0];
-      to[count / 2] = from[count / 2];
-      to[count - 1] = from[count - 1];
-    }
-  }
-  template <typename Word>
-  static void CopyWord(uint8_t* to, const uint8_t* from) {
-    Word word;
-    std::memcpy(&word, from, sizeof word);
-    std::memcpy(to, &word, sizeof word);
-  }
   void PutBytesLonger(const uint8_t* source, int64_t count);
   void PutBytesDraining(const uint8_t* source, int64_t count);
 

@@ -1,0 +1,27 @@
+// Copies of at most 16 bytes as two overlapping fixed-size moves: most of a form's text comes
+// in such short pieces (names, blanks, identifiers, digits, the tail of a string), and for them a
+// call of memcpy costs more than the copy.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+namespace quillon {
+
+inline void CopyShort(void* to, const void* from, size_t count) {
+  auto* out = static_cast<char*>(to);
+  const auto* in = static_cast<const char*>(from);
+  if (count >= 8) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + count - 8, in + count - 8, 8);
+  } else if (count >= 4) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + count - 4, in + count - 4, 4);
+  } else if (count > 0) {
+    out[0] = in[0];
+    out[count / 2] = in[count / 2];
+    out[count - 1] = in[count - 1];
+  }
+}
+
+}  // namespace quillon
