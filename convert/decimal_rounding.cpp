@@ -186,22 +186,25 @@ EighteenDigits Round(Truncated scaled, int32_t exponent) {
   }
   return {digits, exponent};
 }
+
+// The cheapest exact way the plan allows: within three words, then from the truncated power,
+// then by multi-word arithmetic.
+Truncated Truncate(uint64_t significand, const Scaling& plan) {
+  Truncated scaled;
+  if (TruncateFast(significand, plan, scaled) || TruncateApproximately(significand, plan, scaled))
+    return scaled;
+  return TruncateMultiWord(significand, plan);
+}
 }  // namespace
 
 FifteenDigits RoundToFifteenDigitsBeyondOneWord(uint64_t significand,
                                                 const decimal_scaling::Scaling& plan) {
-  Truncated scaled;
-  if (!TruncateFast(significand, plan, scaled) && !TruncateApproximately(significand, plan, scaled))
-    scaled = TruncateMultiWord(significand, plan);
-  return CutToFifteen(scaled, plan.Exponent);
+  return CutToFifteen(Truncate(significand, plan), plan.Exponent);
 }
 
 EighteenDigits RoundToEighteenDigits(uint64_t significand, int32_t binaryExponent) {
   const Scaling plan = PlanScaling(binaryExponent);
-  Truncated scaled;
-  if (!TruncateFast(significand, plan, scaled) && !TruncateApproximately(significand, plan, scaled))
-    scaled = TruncateMultiWord(significand, plan);
-  return Round(scaled, plan.Exponent);
+  return Round(Truncate(significand, plan), plan.Exponent);
 }
 
 EighteenDigits RoundToEighteenDigitsMultiWord(uint64_t significand, int32_t binaryExponent) {
