@@ -130,14 +130,7 @@ void EmitNumber(ConversionState& state, uint8_t kind) {
     default: Raise<EReadError>(messages::InvalidPropertyValue);
   }
   text.Finish(at);
-  // In pieces of at most 16 bytes, which the writer moves without a call of memcpy.
-  const std::string_view view = text.View();
-  if (view.size() > 16) {
-    state.EmitText(view.substr(0, 16));
-    state.EmitText(view.substr(16));
-  } else {
-    state.EmitText(view);
-  }
+  state.EmitText(text.View());
 }
 
 }  // namespace quillon

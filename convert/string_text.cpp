@@ -83,7 +83,7 @@ namespace {
 void CopyToWindow(const char* chars, size_t count, char* window) {
   if (count == StringSegmentLimit) {
     std::memcpy(window, chars, StringSegmentLimit);
-  } else if (count >= 16) {
+  } else if (count > ShortCopyLimit) {
     for (size_t i = 0; i + 16 < count; i += 16) std::memcpy(window + i, chars + i, 16);
     std::memcpy(window + count - 16, chars + count - 16, 16);
   } else {

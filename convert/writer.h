@@ -18,7 +18,7 @@ class TWriter : public TFiler {
   ~TWriter() noexcept(false);
 
   void PutBytes(const void* source, int64_t count) {
-    if (count <= 16 && count <= BufferSize - BufferPos) {
+    if (count <= static_cast<int64_t>(ShortCopyLimit) && count <= BufferSize - BufferPos) {
       CopyShort(Buffer.get() + BufferPos, source, static_cast<size_t>(count));
       BufferPos += static_cast<int32_t>(count);
     } else {
