@@ -59,12 +59,6 @@ inline int SignificantDigits(DigitBlock values) {
   return 8 - std::countl_zero(values.Low) / 8;
 }
 
-// The number of leading zero values of a number that is not 0.
-inline int LeadingZeroDigits(DigitBlock values) {
-  if (values.Low != 0) return std::countr_zero(values.Low) / 8;
-  return 8 + std::countr_zero(values.High) / 8;
-}
-
 // Stores the sixteen chars at to, first char first, whatever the byte order of the machine.
 inline void StoreChars(char* to, DigitBlock b) {
   if constexpr (std::endian::native == std::endian::little) {

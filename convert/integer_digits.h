@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "convert/short_copy.h"
+
 namespace quillon {
 
 class IntegerDigits {
@@ -40,5 +42,13 @@ class IntegerDigits {
   }();
   std::array<char, 20> chars_;
 };
+
+// The same text written at `at`; answers where it ends.
+inline char* PutIntegerText(char* at, int64_t n) {
+  IntegerDigits digits;  // holds the chars the view shows
+  const std::string_view text = digits.Of(n);
+  CopyShort(at, text.data(), text.size());
+  return at + text.size();
+}
 
 }  // namespace quillon

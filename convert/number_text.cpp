@@ -5,13 +5,13 @@
 #include "convert/decimal_rounding.h"
 #include "convert/digit_block.h"
 #include "convert/errors.h"
+#include "convert/integer_digits.h"
 #include "convert/process_facts.h"
 
 namespace quillon {
 
 namespace {
 constexpr uint64_t TenToThe15 = 1000000000000000u;
-constexpr uint64_t TenToThe16 = 10000000000000000u;
 constexpr int MaxDigits = 15;
 constexpr DigitBlock ZeroChars = {0x3030303030303030u, 0x3030303030303030u};
 
@@ -45,23 +45,6 @@ struct DigitChars {
     Count = SignificantDigits(values);
   }
 };
-
-// The decimal form of a signed integer, as IntegerText writes it.
-char* PutIntegerText(char* at, int64_t n) {
-  const uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-  if (magnitude == 0) return Put(at, '0');
-  if (n < 0) at = Put(at, '-');
-  if (magnitude >= TenToThe16) {
-    const auto top = static_cast<uint32_t>(magnitude / TenToThe16);  // 1 to 4 digits
-    const DigitBlock values{EightDigitValues(top), 0};
-    const int first = LeadingZeroDigits(values);
-    at = Put(at, DropChars(AsChars(values), first), 8 - first);
-    return Put(at, AsChars(SixteenDigitValues(magnitude - top * TenToThe16)), 16);
-  }
-  const DigitBlock values = SixteenDigitValues(magnitude);
-  const int first = LeadingZeroDigits(values);
-  return Put(at, DropChars(AsChars(values), first), 16 - first);
-}
 
 char* PutDigits(char* at, const DigitChars& d, char mark) {
   const int p = d.Exponent, k = d.Count;

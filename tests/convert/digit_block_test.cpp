@@ -44,7 +44,6 @@ TEST(DigitBlock, FormsFifteenDigitsAndCountsTheirZeros) {
     ASSERT_EQ(values.High >> 56, 0u) << n;  // the 16th byte
     if (n == 0) return;
     ASSERT_EQ(SignificantDigits(values), static_cast<int>(digits.find_last_not_of('0')) + 1) << n;
-    ASSERT_EQ(LeadingZeroDigits(values), static_cast<int>(digits.find_first_not_of('0'))) << n;
   };
   uint64_t power = 1;
   for (int exponent = 0; exponent < 15; ++exponent, power *= 10) {
