@@ -7,8 +7,6 @@
 namespace quillon {
 
 namespace {
-constexpr uint64_t IntegerBit = ExtendedIntegerBit;
-
 ExtendedParts FiniteParts(bool negative, int32_t exponentField, uint64_t significand) {
   return {ExtendedClass::Finite, negative, exponentField, significand};
 }
@@ -26,7 +24,7 @@ ExtendedParts Widen(uint64_t bits, int fractionBits, int exponentBits) {
     const bool quiet = ((fraction >> (fractionBits - 1)) & 1) != 0;
     if (fraction != 0 && !quiet) Raise<EInvalidOp>(messages::InvalidFloatingPointOperation);
     return {fraction != 0 ? ExtendedClass::NaN : ExtendedClass::Infinity, negative,
-            ExtendedMaxExponentField, IntegerBit | (fraction << toTop)};
+            ExtendedMaxExponentField, ExtendedIntegerBit | (fraction << toTop)};
   }
   if (exponent == 0) {
     if (fraction == 0) return {ExtendedClass::Zero, negative, 0, 0};
@@ -36,7 +34,7 @@ ExtendedParts Widen(uint64_t bits, int fractionBits, int exponentBits) {
                        fraction << shift);
   }
   return FiniteParts(negative, exponent - bias + ExtendedExponentBias,
-                     IntegerBit | (fraction << toTop));
+                     ExtendedIntegerBit | (fraction << toTop));
 }
 
 Extended80 Compose(const ExtendedParts& parts) {

@@ -121,6 +121,25 @@ TEST(ExtendedFromSingle, RefusesSignallingNaNs) {
   }
 }
 
+// The text of singles and doubles is formed from the widened parts without the ten bytes;
+// their class must be the one the ten bytes decode to, in every class.
+TEST(WidenSingleAndDouble, GiveThePartsTheTenBytesDecodeTo) {
+  const auto same = [](const ExtendedParts& a, const ExtendedParts& b) {
+    return a.Class == b.Class && a.Negative == b.Negative && a.ExponentField == b.ExponentField &&
+           a.Significand == b.Significand;
+  };
+  for (uint32_t bits : {0x00000000u, 0x80000000u, 0x00000001u, 0x807FFFFFu, 0x3F800000u,
+                        0x7F7FFFFFu, 0x7F800000u, 0xFF800000u, 0x7FC00000u, 0xFFFFFFFFu}) {
+    EXPECT_TRUE(same(WidenSingle(bits), DecodeExtended(ExtendedFromSingle(bits)))) << bits;
+  }
+  for (uint64_t bits : std::initializer_list<uint64_t>{
+           uint64_t{0}, 0x8000000000000000u, 0x0000000000000001u, 0x800FFFFFFFFFFFFFu,
+           0x3FF0000000000000u, 0x7FEFFFFFFFFFFFFFu, 0x7FF0000000000000u, 0xFFF0000000000000u,
+           0x7FF8000000000000u, 0xFFFFFFFFFFFFFFFFu}) {
+    EXPECT_TRUE(same(WidenDouble(bits), DecodeExtended(ExtendedFromDouble(bits)))) << bits;
+  }
+}
+
 TEST(ExtendedFromInteger, KeepsEverySixtyFourBitInteger) {
   EXPECT_EQ(ExtendedFromInteger(0), ComposeExtended(false, 0, 0));
   EXPECT_EQ(ExtendedFromInteger(1), ComposeExtended(false, 16383, IntegerBit));
