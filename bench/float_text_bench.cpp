@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "convert/extended.h"
-#include "convert/number_text.h"
+#include "convert/number/extended.h"
+#include "convert/number/number_text.h"
 
 namespace quillon {
 namespace {

@@ -4,7 +4,7 @@ include(ExternalProject)
 
 set(QUILLON_WIN32_DIR ${CMAKE_BINARY_DIR}/win32)
 set(QUILLON_WIN32_QUILLON ${QUILLON_WIN32_DIR}/console/Quillon.exe)
-set(QUILLON_WIN32_PROGRAMS_DIR ${QUILLON_WIN32_DIR}/tests/windows/programs)
+set(QUILLON_WIN32_PROGRAMS_DIR ${QUILLON_WIN32_DIR}/tests/win32/programs)
 
 ExternalProject_Add(quillon_win32
   SOURCE_DIR ${PROJECT_SOURCE_DIR}

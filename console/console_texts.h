@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-namespace quillon::texts {
+namespace quillon::console::texts {
 
 inline constexpr std::array<std::string_view, 7> Usage = {
     "",
@@ -28,4 +28,4 @@ inline constexpr std::string_view TextExtension = ".txt";
 // The message of the EInOutError raised when standard output takes no more text.
 inline constexpr std::string_view StandardOutputFailed = "Cannot write to standard output";
 
-}  // namespace quillon::texts
+}  // namespace quillon::console::texts

@@ -1,6 +1,7 @@
 // Quillon: converts a binary form file to its text form.
 #include "console/command_line.h"
 #include "console/top_level.h"
+#include "frontend/process_facts.h"
 #include "platform/platform.h"
 
 namespace {
@@ -26,7 +27,7 @@ class StderrSink final : public quillon::TextSink {
 int main(int argc, char** argv) {
   using namespace quillon;
   platform::PrepareStandardOutput();
-  platform::InitProcessFacts();
+  frontend::InitProcessFacts();
   StdoutSink stdoutSink;
   StderrSink stderrSink;
   OutputChannel out(stdoutSink);

@@ -30,7 +30,7 @@ void OutputChannel::Flush() {
   if (used_ == 0) return;
   const bool written = sink_.Write({buffer_.data(), used_});
   used_ = 0;
-  if (!written) Raise<EInOutError>(texts::StandardOutputFailed);
+  if (!written) Raise<EInOutError>(console::texts::StandardOutputFailed);
 }
 
 }  // namespace quillon

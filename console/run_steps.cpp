@@ -2,7 +2,7 @@
 
 #include "console/command_line.h"
 #include "console/console_texts.h"
-#include "console/convert_form_file.h"
+#include "frontend/convert_form_file.h"
 #include "console/replace_extension.h"
 #include "platform/platform.h"
 
@@ -29,12 +29,12 @@ void Report(OutputChannel& out, std::string_view message) {
 }  // namespace
 
 void ShowUsage(OutputChannel& out) {
-  for (std::string_view line : texts::Usage) out.WriteLine(line);
+  for (std::string_view line : console::texts::Usage) out.WriteLine(line);
 }
 
 void ConvertFile(const std::string& inputName, const std::string& outputName, OutputChannel& out) {
   if (!ConvertFormFile(inputName, outputName))
-    Report(out, std::string(texts::Prefix).append(texts::InvalidFormat));
+    Report(out, std::string(console::texts::Prefix).append(console::texts::InvalidFormat));
 }
 
 void RunSteps(const std::vector<std::string>& arguments, OutputChannel& out) {
@@ -44,20 +44,20 @@ void RunSteps(const std::vector<std::string>& arguments, OutputChannel& out) {
   }
   const std::string& inputName = arguments[0];
   const std::string outputName =
-      arguments.size() == 2 ? arguments[1] : ReplaceExtension(inputName, texts::TextExtension);
+      arguments.size() == 2 ? arguments[1] : ReplaceExtension(inputName, console::texts::TextExtension);
   if (SameName(inputName, outputName)) {
     ShowUsage(out);
-    Report(out, texts::SameName);
+    Report(out, console::texts::SameName);
     return;
   }
   if (!Probe(inputName, platform::ProbeInput)) {
-    Report(out, std::string(texts::Prefix).append(inputName).append(texts::CannotOpenInput));
+    Report(out, std::string(console::texts::Prefix).append(inputName).append(console::texts::CannotOpenInput));
     return;
   }
   if (!Probe(outputName, platform::ProbeOutput)) {
     Report(
         out,
-        std::string(texts::Prefix).append(texts::CannotWriteOutput).append(outputName).append("."));
+        std::string(console::texts::Prefix).append(console::texts::CannotWriteOutput).append(outputName).append("."));
     return;
   }
   ConvertFile(inputName, outputName, out);

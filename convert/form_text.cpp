@@ -5,8 +5,8 @@
 
 #include "convert/compound_text.h"
 #include "convert/conversion_state.h"
-#include "convert/integer_digits.h"
-#include "convert/number_text.h"
+#include "convert/number/integer_digits.h"
+#include "convert/number/number_text.h"
 #include "convert/string_text.h"
 
 namespace quillon {

@@ -16,5 +16,6 @@ char DecimalMark = '.';
 bool DoubleByteSystem = false;
 LeadBytes LeadByteSet;
 WideToAnsiFunction WideToAnsi = Latin1FromWide;
+LargeBlockAdviceFunction AdviseLargeBlock = nullptr;
 
 }  // namespace quillon

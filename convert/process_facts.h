@@ -1,7 +1,10 @@
-// The process-wide facts of the conversion, fixed by the front end at start.
+// The process-wide facts of the conversion and the hooks the platform sets: every global of the
+// core is here. The front end fixes them once at start (InitProcessFacts); afterwards they are
+// only read, so conversions on several threads may share them.
 #pragma once
 
 #include <bitset>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,5 +21,11 @@ extern LeadBytes LeadByteSet;
 // UTF-16 text in the ANSI code page, unrepresentable characters as the default character.
 using WideToAnsiFunction = std::string (*)(std::u16string_view text);
 extern WideToAnsiFunction WideToAnsi;
+
+// Told of every memory-stream block of TMemoryStream::LargeBlockBytes or more once it has grown,
+// so that the platform can back it with large pages: a big conversion otherwise spends much of
+// its time faulting in small ones. Nothing by default.
+using LargeBlockAdviceFunction = void (*)(void* block, size_t size);
+extern LargeBlockAdviceFunction AdviseLargeBlock;
 
 }  // namespace quillon

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/extended.h"
+#include "convert/number/extended.h"
 #include "convert/stream.h"
 
 namespace quillon {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "convert/errors.h"
+#include "convert/process_facts.h"
 
 namespace quillon {
 

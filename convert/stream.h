@@ -23,11 +23,8 @@ class TStream {
 
 class TMemoryStream final : public TStream {
  public:
-  // Told of every block of LargeBlockBytes or more once it has grown, so that the platform can
-  // back it with large pages: a big conversion otherwise spends much of its time faulting in
-  // small ones. Nothing by default.
-  using LargeBlockAdviceFunction = void (*)(void* block, size_t size);
-  static inline LargeBlockAdviceFunction AdviseLargeBlock = nullptr;
+  // Blocks of this size or more are handed to the large-block advice (convert/process_facts.h)
+  // once they have grown.
   static constexpr int64_t LargeBlockBytes = int64_t{2} << 20;
 
   // A stream holds at most what a signed 32-bit position can address. Deep nesting can make

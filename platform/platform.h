@@ -54,7 +54,7 @@ struct CodePageFacts {
 CodePageFacts SystemCodePage();
 std::string WideToAnsi(std::u16string_view text);
 
-// Fixes the process-wide facts of the core from the above; called once at start.
-void InitProcessFacts();
+// Asks the system to back a large memory block with large pages; only a hint.
+void AdviseLargeBlock(void* block, size_t size);
 
 }  // namespace quillon::platform

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "console/convert_form_file.h"
+#include "frontend/convert_form_file.h"
 #include "console/replace_extension.h"
 #include "window/main_form_resource.h"
 
@@ -37,7 +37,7 @@ void TMainForm::btFormClick(TObject*) {
   if (!OpenDialog->Execute()) return;
   edForm->SetText(OpenDialog->FileName);
   if (edText->Text().empty())
-    edText->SetText(ReplaceExtension(OpenDialog->FileName, texts::TextExtension));
+    edText->SetText(ReplaceExtension(OpenDialog->FileName, window::texts::TextExtension));
 }
 
 void TMainForm::btTextClick(TObject*) {
@@ -53,11 +53,11 @@ void TMainForm::btConvertClick(TObject*) {
   if (edText->Text().empty()) return;
   const std::string formName = edForm->Text();
   if (ConvertFormFile(formName, edText->Text())) {
-    Application.Toolkit.MessageDlg(formName + std::string(texts::ConvertedSuccessfully),
+    Application.Toolkit.MessageDlg(formName + std::string(window::texts::ConvertedSuccessfully),
                                    TMsgDlgType::mtInformation);
   } else {
     Application.Toolkit.MessageDlg(
-        formName + std::string(texts::ConversionFailed) + std::string(texts::InvalidFormat),
+        formName + std::string(window::texts::ConversionFailed) + std::string(window::texts::InvalidFormat),
         TMsgDlgType::mtError);
   }
 }

@@ -6,13 +6,13 @@
 
 namespace quillon {
 
-namespace texts {
+namespace window::texts {
 inline constexpr std::string_view TextExtension = ".txt";
 inline constexpr std::string_view ConversionFailed = " conversion failed.";
 inline constexpr std::string_view InvalidFormat =
     "\r\rInvalid file format or file is already in text format.";
 inline constexpr std::string_view ConvertedSuccessfully = " converted sucessfully.";
-}  // namespace texts
+}  // namespace window::texts
 
 class TMainForm : public TForm {
  public:

@@ -2,12 +2,13 @@
 #include <QApplication>
 #include <memory>
 
+#include "frontend/process_facts.h"
 #include "platform/platform.h"
 #include "window/main.h"
 #include "window/qt_toolkit.h"
 
 int main(int argc, char** argv) {
-  quillon::platform::InitProcessFacts();
+  quillon::frontend::InitProcessFacts();
   QApplication qt(argc, argv);
   qt.setWindowIcon(quillon::MainIcon());
   quillon::QtToolkit toolkit;

@@ -1,4 +1,4 @@
-#include "convert/decimal_rounding.h"
+#include "convert/number/decimal_rounding.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <random>
 #include <string>
 
-#include "convert/big_unsigned.h"
-#include "convert/extended.h"
-#include "convert/powers_of_five.h"
-#include "convert/uint128.h"
+#include "convert/number/big_unsigned.h"
+#include "convert/number/extended.h"
+#include "convert/number/powers_of_five.h"
+#include "convert/number/uint128.h"
 
 namespace quillon {
 namespace {

@@ -1,4 +1,4 @@
-#include "convert/digit_block.h"
+#include "convert/number/digit_block.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "convert/extended.h"
+#include "convert/number/extended.h"
 
 #include <gtest/gtest.h>
 

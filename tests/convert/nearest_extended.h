@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/extended.h"
+#include "convert/number/extended.h"
 
 namespace quillon::test {
 

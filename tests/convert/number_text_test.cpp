@@ -1,4 +1,4 @@
-#include "convert/number_text.h"
+#include "convert/number/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "convert/decimal_rounding.h"
+#include "convert/number/decimal_rounding.h"
 #include "convert/errors.h"
-#include "convert/extended.h"
+#include "convert/number/extended.h"
 #include "convert/process_facts.h"
 #include "tests/convert/nearest_extended.h"
 #include "tests/support/form_builder.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/extended.h"
+#include "convert/number/extended.h"
 
 namespace quillon::test {
 

@@ -1,0 +1,119 @@
+#include "convert/number/number_text.h"
+
+#include <cstring>
+
+#include "convert/number/decimal_rounding.h"
+#include "convert/number/digit_block.h"
+#include "convert/errors.h"
+#include "convert/number/integer_digits.h"
+#include "convert/process_facts.h"
+
+namespace quillon {
+
+namespace {
+constexpr uint64_t TenToThe15 = 1000000000000000u;
+constexpr int MaxDigits = 15;
+constexpr DigitBlock ZeroChars = {0x3030303030303030u, 0x3030303030303030u};
+
+// The writing steps take the cursor and return it behind what they wrote.
+char* Put(char* at, char c) {
+  *at = c;
+  return at + 1;
+}
+
+char* Put(char* at, std::string_view s) {
+  std::memcpy(at, s.data(), s.size());
+  return at + s.size();
+}
+
+// Keeps count chars of the block; the rest is slack that later chars overwrite.
+char* Put(char* at, DigitBlock block, int count) {
+  StoreChars(at, block);
+  return at + count;
+}
+
+// The 15 digits of M as chars, Count of them left when the trailing zeros of D are dropped,
+// and the exponent P: |x| = 0.D × 10^P.
+struct DigitChars {
+  DigitBlock Digits;
+  int Count = 0;
+  int32_t Exponent = 0;
+
+  explicit DigitChars(FifteenDigits m) : Exponent(m.Exponent) {
+    const DigitBlock values = FifteenDigitValues(m.Digits);
+    Digits = AsChars(values);
+    Count = SignificantDigits(values);
+  }
+};
+
+char* PutDigits(char* at, const DigitChars& d, char mark) {
+  const int p = d.Exponent, k = d.Count;
+  if (p >= 1 && p <= MaxDigits) {
+    // Where D is shorter than the integer part, the 15 digits hold the zeros that fill it.
+    at = Put(at, d.Digits, p);
+    if (k <= p) return at;
+    at = Put(at, mark);
+    return Put(at, DropChars(d.Digits, p), k - p);
+  }
+  if (p >= -3 && p <= 0) {
+    at = Put(at, '0');
+    at = Put(at, mark);
+    at = Put(at, ZeroChars, -p);
+    return Put(at, d.Digits, k);
+  }
+  at = Put(at, static_cast<char>(d.Digits.Low));
+  if (k > 1) {
+    at = Put(at, mark);
+    at = Put(at, DropChars(d.Digits, 1), k - 1);
+  }
+  at = Put(at, 'E');
+  return PutIntegerText(at, p - 1);  // no "+" and no leading zeros
+}
+
+char* PutFloatText(char* at, const ExtendedParts& parts) {
+  switch (parts.Class) {
+    case ExtendedClass::Zero: return Put(at, '0');
+    case ExtendedClass::Infinity: return Put(at, parts.Negative ? "-INF" : "INF");
+    case ExtendedClass::NaN: return Put(at, "NAN");
+    case ExtendedClass::Unnormal: Raise<EInvalidOp>(messages::InvalidFloatingPointOperation);
+    case ExtendedClass::Finite: break;
+  }
+  const int32_t binaryExponent = parts.ExponentField - ExtendedExponentBias - 63;
+  const DigitChars d(RoundToFifteenDigits(parts.Significand, binaryExponent));
+  if (parts.Negative) at = Put(at, '-');
+  return PutDigits(at, d, DecimalMark);
+}
+
+// A count below 10^15 in magnitude is an integer of at most 15 digits: neither rounding
+// changes it and plain notation writes all its digits and no mark, so its text is its
+// decimal form. Larger counts take the general way.
+char* PutCurrencyText(char* at, int64_t count) {
+  if (count > -static_cast<int64_t>(TenToThe15) && count < static_cast<int64_t>(TenToThe15))
+    return PutIntegerText(at, count);
+  return PutFloatText(at, DecodeExtended(ExtendedFromInteger(count)));
+}
+}  // namespace
+
+NumberText FloatText(const Extended80& value) {
+  NumberText text;
+  text.Finish(PutFloatText(text.Start(), DecodeExtended(value)));
+  return text;
+}
+
+void EmitNumber(ConversionState& state, uint8_t kind) {
+  TReader& reader = state.Reader;
+  NumberText text;
+  char* at = text.Start();
+  switch (kind) {
+    case svExtended: at = PutFloatText(at, DecodeExtended(reader.TakeExtended())); break;
+    case svSingle: at = Put(PutFloatText(at, WidenSingle(reader.TakeSingle())), 's'); break;
+    case svCurrency: at = Put(PutCurrencyText(at, reader.TakeCurrency()), 'c'); break;
+    case svDate: at = Put(PutFloatText(at, WidenDouble(reader.TakeDate())), 'd'); break;
+    case svInt64: at = PutIntegerText(at, reader.TakeInt64()); break;
+    default: Raise<EReadError>(messages::InvalidPropertyValue);
+  }
+  text.Finish(at);
+  state.EmitText(text.View());
+}
+
+}  // namespace quillon

@@ -1,0 +1,153 @@
+#include "platform/posix/locale.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "tests/support/compiled_locale.h"
+
+namespace quillon::platform {
+namespace {
+
+LeadBytes Range(int first, int last) {
+  LeadBytes leads;
+  for (int b = first; b <= last; ++b) leads.set(static_cast<size_t>(b));
+  return leads;
+}
+
+TEST(CodePageFacts, KnowsTheDoubleByteSetsByAnyOfTheirNames) {
+  const LeadBytes shiftJis = Range(0x81, 0x9F) | Range(0xE0, 0xFC);
+  const LeadBytes wide = Range(0x81, 0xFE);
+  const struct {
+    const char* codeset;
+    LeadBytes leads;
+  } cases[] = {
+      {"SHIFT_JIS", shiftJis},   {"Shift-JIS", shiftJis}, {"sjis", shiftJis}, {"CP932", shiftJis},
+      {"WINDOWS-31J", shiftJis}, {"GBK", wide},           {"GB2312", wide},   {"cp936", wide},
+      {"EUC-KR", wide},          {"UHC", wide},           {"CP949", wide},    {"BIG5", wide},
+      {"Big5-HKSCS", wide},      {"CP950", wide},         {"GB18030", wide},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codeset);
+    const CodePageFacts facts = CodePageFactsFor(c.codeset);
+    EXPECT_TRUE(facts.DoubleByte);
+    EXPECT_EQ(facts.Leads, c.leads);
+  }
+  for (const char* single :
+       {"UTF-8", "ANSI_X3.4-1968", "ISO-8859-1", "CP1252", "KOI8-R", "EUC-JP", ""}) {
+    SCOPED_TRACE(single);
+    EXPECT_FALSE(CodePageFactsFor(single).DoubleByte);
+    EXPECT_TRUE(CodePageFactsFor(single).Leads.none());
+  }
+}
+
+TEST(WideToCodeset, PutsTheDefaultCharacterForWhatTheSetCannotHold) {
+  const struct {
+    std::u16string text;
+    const char* codeset;
+    std::string bytes;
+  } cases[] = {
+      {u"Caption", "ISO-8859-1", "Caption"},
+      {u"caf\u00E9", "ISO-8859-1", "caf\xE9"},
+      {u"\u20AC 5", "ISO-8859-1", "? 5"},
+      {u"\u20AC 5", "CP1252", "\x80 5"},
+      {u"caf\u00E9", "ANSI_X3.4-1968", "caf?"},
+      {u"\u00E9\u20AC", "UTF-8", "\xC3\xA9\xE2\x82\xAC"},
+      // A pair of surrogates is one character, one default character where it does not fit.
+      {u"a\U0001F600b", "ISO-8859-1", "a?b"},
+      {u"a\U0001F600b", "UTF-8",
+       "a\xF0\x9F\x98\x80"
+       "b"},
+      // A lone surrogate is no character in any set.
+      {std::u16string(u"a") + char16_t(0xD800) + u"b", "UTF-8", "a?b"},
+      {std::u16string(u"a") + char16_t(0xDC00), "UTF-8", "a?"},
+      {std::u16string(u"a") + char16_t(0xD800), "UTF-8", "a?"},
+      {u"\u65E5\u672C", "SHIFT_JIS", "\x93\xFA\x96\x7B"},
+      {u"", "UTF-8", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codeset + std::string(" ") + c.bytes);
+    EXPECT_EQ(WideToCodeset(c.text, c.codeset), c.bytes);
+  }
+}
+
+TEST(WideToCodeset, KeepsOnlyAsciiForASetItCannotOpen) {
+  EXPECT_EQ(WideToCodeset(u"caf\u00E9", "NO-SUCH-SET"), "caf?");
+}
+
+TEST(WideToCodeset, ConvertsTextLongerThanOneBlock) {
+  const std::u16string text(5000, u'\u00E9');
+  EXPECT_EQ(WideToCodeset(text, "UTF-8").size(), 10000u);
+  EXPECT_EQ(WideToCodeset(text + u"\u20AC", "ISO-8859-1"), std::string(5000, '\xE9') + "?");
+}
+
+TEST(LocaleFacts, LeaveTheProcessLocaleAsTheyFoundIt) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  LocaleDecimalMark();
+  UserCodeset();
+  EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
+}
+
+// Sets environment variables for as long as it lives.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(std::initializer_list<std::pair<const char*, std::string>> values) {
+    for (const auto& [name, value] : values) {
+      const char* old = std::getenv(name);
+      saved_.push_back({name, old != nullptr ? std::optional<std::string>(old) : std::nullopt});
+      ::setenv(name, value.c_str(), 1);
+    }
+  }
+  ~ScopedEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name, value->c_str(), 1);
+      } else {
+        ::unsetenv(name);
+      }
+    }
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+TEST(LocaleFacts, ComeFromTheUsersLocale) {
+  const struct {
+    const char* name;
+    const char* source;
+    const char* charmap;
+    char decimalMark;
+    const char* codeset;
+    bool doubleByte;
+  } cases[] = {
+      {"de_DE.UTF-8", "de_DE", "UTF-8", ',', "UTF-8", false},
+      {"ja_JP.SJIS", "ja_JP", "SHIFT_JIS", '.', "SHIFT_JIS", true},
+      {"en_US.ISO-8859-1", "en_US", "ISO-8859-1", '.', "ISO-8859-1", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto locales = test::CompiledLocale(c.name, c.source, c.charmap);
+    if (!locales)
+      GTEST_SKIP() << "localedef or the locale sources are missing (Debian package locales)";
+    ScopedEnvironment environment{{"LOCPATH", locales->string()}, {"LC_ALL", c.name}};
+    EXPECT_EQ(LocaleDecimalMark(), c.decimalMark);
+    EXPECT_EQ(UserCodeset(), c.codeset);
+    EXPECT_EQ(SystemCodePage().DoubleByte, c.doubleByte);
+  }
+}
+
+TEST(LocaleFacts, TheCLocaleIsSingleByteWithAFullStop) {
+  ScopedEnvironment environment{{"LC_ALL", "C"}};
+  EXPECT_EQ(LocaleDecimalMark(), '.');
+  EXPECT_FALSE(SystemCodePage().DoubleByte);
+}
+
+}  // namespace
+}  // namespace quillon::platform
