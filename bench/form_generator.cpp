@@ -130,14 +130,10 @@ test::Form DeepestText(int32_t items) {
 
 std::string_view MixName(FormMix mix) {
   switch (mix) {
-    case FormMix::Typical:
-      return "typical";
-    case FormMix::Binary:
-      return "binary";
-    case FormMix::Strings:
-      return "strings";
-    case FormMix::Numbers:
-      return "numbers";
+    case FormMix::Typical: return "typical";
+    case FormMix::Binary: return "binary";
+    case FormMix::Strings: return "strings";
+    case FormMix::Numbers: return "numbers";
   }
   return "";
 }

@@ -2,8 +2,8 @@
 
 #include "console/command_line.h"
 #include "console/console_texts.h"
-#include "frontend/convert_form_file.h"
 #include "console/replace_extension.h"
+#include "frontend/convert_form_file.h"
 #include "platform/platform.h"
 
 namespace quillon {
@@ -43,21 +43,25 @@ void RunSteps(const std::vector<std::string>& arguments, OutputChannel& out) {
     return;
   }
   const std::string& inputName = arguments[0];
-  const std::string outputName =
-      arguments.size() == 2 ? arguments[1] : ReplaceExtension(inputName, console::texts::TextExtension);
+  const std::string outputName = arguments.size() == 2
+                                     ? arguments[1]
+                                     : ReplaceExtension(inputName, console::texts::TextExtension);
   if (SameName(inputName, outputName)) {
     ShowUsage(out);
     Report(out, console::texts::SameName);
     return;
   }
   if (!Probe(inputName, platform::ProbeInput)) {
-    Report(out, std::string(console::texts::Prefix).append(inputName).append(console::texts::CannotOpenInput));
+    Report(out, std::string(console::texts::Prefix)
+                    .append(inputName)
+                    .append(console::texts::CannotOpenInput));
     return;
   }
   if (!Probe(outputName, platform::ProbeOutput)) {
-    Report(
-        out,
-        std::string(console::texts::Prefix).append(console::texts::CannotWriteOutput).append(outputName).append("."));
+    Report(out, std::string(console::texts::Prefix)
+                    .append(console::texts::CannotWriteOutput)
+                    .append(outputName)
+                    .append("."));
     return;
   }
   ConvertFile(inputName, outputName, out);

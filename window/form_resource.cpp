@@ -44,28 +44,17 @@ FormValue TakeValue(TReader& reader) {
   switch (value.Kind) {
     case svInt8:
     case svInt16:
-    case svInt32:
-      value.Integer = reader.TakeInteger();
-      break;
-    case svInt64:
-      value.Integer = reader.TakeInt64();
-      break;
+    case svInt32: value.Integer = reader.TakeInteger(); break;
+    case svInt64: value.Integer = reader.TakeInt64(); break;
     case svString:
-    case svLString:
-      value.Text = reader.TakeString();
-      break;
+    case svLString: value.Text = reader.TakeString(); break;
     case svNull:
     case svIdent:
     case svFalse:
     case svTrue:
-    case svNil:
-      value.Text = reader.TakeIdent();
-      break;
-    case svSet:
-      value.Names = TakeSetNames(reader);
-      break;
-    default:
-      Raise<EReadError>(messages::InvalidPropertyValue);
+    case svNil: value.Text = reader.TakeIdent(); break;
+    case svSet: value.Names = TakeSetNames(reader); break;
+    default: Raise<EReadError>(messages::InvalidPropertyValue);
   }
   return value;
 }

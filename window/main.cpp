@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "frontend/convert_form_file.h"
 #include "console/replace_extension.h"
+#include "frontend/convert_form_file.h"
 #include "window/main_form_resource.h"
 
 namespace quillon {
@@ -56,9 +56,9 @@ void TMainForm::btConvertClick(TObject*) {
     Application.Toolkit.MessageDlg(formName + std::string(window::texts::ConvertedSuccessfully),
                                    TMsgDlgType::mtInformation);
   } else {
-    Application.Toolkit.MessageDlg(
-        formName + std::string(window::texts::ConversionFailed) + std::string(window::texts::InvalidFormat),
-        TMsgDlgType::mtError);
+    Application.Toolkit.MessageDlg(formName + std::string(window::texts::ConversionFailed) +
+                                       std::string(window::texts::InvalidFormat),
+                                   TMsgDlgType::mtError);
   }
 }
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "convert/errors.h"
 #include "convert/number/decimal_rounding.h"
 #include "convert/number/digit_block.h"
-#include "convert/errors.h"
 #include "convert/number/integer_digits.h"
 #include "convert/process_facts.h"
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "tests/support/compiled_locale.h"
-#include "tests/support/exception_text_parts.h"
 #include "tests/support/console_messages.h"
+#include "tests/support/exception_text_parts.h"
 #include "tests/support/form_builder.h"
 #include "tests/support/run_program.h"
 
@@ -45,7 +45,8 @@ std::string ProgramUnderTest() {
 std::vector<std::string> Launcher() {
   std::vector<std::string> words;
   const char* chosen = std::getenv("QUILLON_CONSOLE_LAUNCHER");
-  std::istringstream line(chosen != nullptr && *chosen != '\0' ? chosen : QUILLON_CONSOLE_LAUNCHER_DEFAULT);
+  std::istringstream line(chosen != nullptr && *chosen != '\0' ? chosen
+                                                               : QUILLON_CONSOLE_LAUNCHER_DEFAULT);
   for (std::string word; line >> word;) words.push_back(word);
   return words;
 }

@@ -18,7 +18,8 @@ std::string Chars(DigitBlock block) {
 // The digits of n by one division per digit, zeros in front to the width given.
 std::string Digits(uint64_t n, int width) {
   std::string digits(static_cast<size_t>(width), '0');
-  for (int i = width - 1; i >= 0; --i, n /= 10) digits[static_cast<size_t>(i)] += n % 10;
+  for (int i = width - 1; i >= 0; --i, n /= 10)
+    digits[static_cast<size_t>(i)] = static_cast<char>('0' + n % 10);
   return digits;
 }
 
@@ -31,7 +32,7 @@ TEST(DigitBlock, FormsTheEightDigitsOfEveryNumberBelowTenToTheEight) {
   for (uint32_t n = 0; n < 100000; ++n) check(n);
   for (uint32_t high = 0; high < 10000; ++high)
     for (uint32_t low : {0u, 1u, 9u, 10u, 99u, 100u, 999u, 9999u}) check(high * 10000 + low);
-  for (int i = 0; i < 1000000; ++i) check(random() % 100000000);
+  for (int i = 0; i < 1000000; ++i) check(static_cast<uint32_t>(random() % 100000000));
   check(99999999);
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/number/decimal_rounding.h"
 #include "convert/errors.h"
+#include "convert/number/decimal_rounding.h"
 #include "convert/number/extended.h"
 #include "convert/process_facts.h"
 #include "tests/convert/nearest_extended.h"

@@ -1,5 +1,3 @@
-#include "platform/posix/locale.h"
-
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -8,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/posix/locale.h"
 #include "tests/support/compiled_locale.h"
 
 namespace quillon::platform {

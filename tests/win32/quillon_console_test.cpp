@@ -114,9 +114,7 @@ TEST(QuillonFiles, OtherSpellingsOfTheInputAreTheSameName) {
     SCOPED_TRACE(output);
     const WineRun run = scratch.Run("form.dfm \"" + output + "\"");
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(
-        run.Output,
-        SameName);
+    EXPECT_EQ(run.Output, SameName);
     EXPECT_EQ(scratch.Get("form.dfm"), std::string(SmallForm.begin(), SmallForm.end()));
   }
 }

@@ -133,9 +133,7 @@ WineRun Run(const std::vector<std::string>& command, const WineOptions& options)
   const auto errorFile = UniqueFile(".err");
   const int errors = CreateFile(errorFile);
   switch (options.Output) {
-    case OutputKind::File:
-      writeEnd = CreateFile(outputFile);
-      break;
+    case OutputKind::File: writeEnd = CreateFile(outputFile); break;
     case OutputKind::Pipe: {
       int ends[2];
       if (pipe(ends) != 0) throw std::runtime_error("no pipe");
@@ -143,9 +141,7 @@ WineRun Run(const std::vector<std::string>& command, const WineOptions& options)
       writeEnd = ends[1];
       break;
     }
-    case OutputKind::Terminal:
-      readEnd = OpenTerminal(terminal);
-      break;
+    case OutputKind::Terminal: readEnd = OpenTerminal(terminal); break;
   }
   const pid_t child = fork();
   if (child == 0) ExecInChild(command, options, writeEnd, terminal, errors);
