@@ -21,6 +21,35 @@ inline constexpr std::string_view InvalidFloatingPointOperation =
 inline constexpr std::string_view OutOfMemory = "Out of memory";
 inline constexpr std::string_view CannotOpenFile = "Cannot open file %s";
 inline constexpr std::string_view CannotCreateFile = "Cannot create file %s";
+
+// The form resources of programs: the file as a whole.
+inline constexpr std::string_view NotAProgram = "Not a program file";
+inline constexpr std::string_view ProgramHeadersTruncated =
+    "Program headers beyond the end of the file";
+inline constexpr std::string_view UnknownProgramKind = "Neither a PE32 nor a PE32+ program";
+inline constexpr std::string_view SectionTableTruncated =
+    "Section table beyond the end of the file";
+inline constexpr std::string_view ResourceDirectoryOutsideSection =
+    "Resource directory outside its section";
+inline constexpr std::string_view ResourceDirectoryBeyondFile =
+    "Resource directory beyond the end of the file";
+inline constexpr std::string_view ResourceTableOutside =
+    "Resource directory table outside the resource directory";
+inline constexpr std::string_view ResourceNameOutside =
+    "Resource name outside the resource directory";
+inline constexpr std::string_view ResourceDirectoryLoop = "Resource directory loops back on itself";
+inline constexpr std::string_view ResourceDirectoryTooDeep =
+    "Resource directory deeper than type, name and language";
+inline constexpr std::string_view ResourceWithoutDirectory =
+    "Resource type or name without a directory beneath it";
+inline constexpr std::string_view TooManyResourceEntries = "Too many resource directory entries";
+// The form resources of programs: one resource.
+inline constexpr std::string_view ResourceEntryOutside =
+    "Resource data entry outside the resource directory";
+inline constexpr std::string_view ResourceLanguageNamed = "Resource language given as a name";
+inline constexpr std::string_view ResourceDataOutsideSection = "Resource data outside its section";
+inline constexpr std::string_view ResourceDataBeyondFile =
+    "Resource data beyond the end of the file";
 }  // namespace messages
 
 // Puts a file name in place of the %s of a message.
@@ -57,6 +86,8 @@ QUILLON_EXCEPTION_CLASS(EFCreateError, EStreamError);
 QUILLON_EXCEPTION_CLASS(EInvalidOp, Exception);
 QUILLON_EXCEPTION_CLASS(EOutOfMemory, Exception);
 QUILLON_EXCEPTION_CLASS(EInOutError, Exception);
+// A program file whose headers or resource directory cannot be read, or one form resource of it.
+QUILLON_EXCEPTION_CLASS(EInvalidProgram, Exception);
 
 #undef QUILLON_EXCEPTION_CLASS
 

@@ -1,0 +1,50 @@
+#include "convert/program/program_forms.h"
+
+#include "convert/form_text.h"
+#include "convert/program/pe_image.h"
+#include "convert/program/resource_directory.h"
+#include "convert/program/span_stream.h"
+#include "convert/reader.h"
+
+namespace quillon::program {
+
+bool IsProgram(std::span<const uint8_t> file) { return HasPeSignature(file); }
+
+std::vector<FormResource> ReadProgramForms(std::span<const uint8_t> file) {
+  const PeImage image(file);
+  if (image.ResourceAddress() == 0 || image.ResourceSize() == 0) return {};
+  const MappedRange directory = image.Map(image.ResourceAddress(), image.ResourceSize());
+  if (directory.Problem == MappedRange::OutsideSection)
+    Raise<EInvalidProgram>(messages::ResourceDirectoryOutsideSection);
+  if (directory.Problem == MappedRange::BeyondFile)
+    Raise<EInvalidProgram>(messages::ResourceDirectoryBeyondFile);
+  return ResourceWalk(image, directory.Bytes).Forms();
+}
+
+namespace {
+void RequireReadable(const FormResource& form) {
+  if (!form.Defect.empty()) Raise<EInvalidProgram>(form.Defect);
+}
+}  // namespace
+
+FormRoot ReadFormRoot(const FormResource& form) {
+  RequireReadable(form);
+  SpanStream input(form.Data);
+  TReader reader(input, FilerBufferSize);
+  reader.TakeSignature();
+  HeaderFlags flags = 0;
+  int32_t childPosition = 0;
+  reader.TakePrefix(flags, childPosition);
+  FormRoot root;
+  root.ClassName = reader.TakeName().View();
+  root.ObjectName = reader.TakeName().View();
+  return root;
+}
+
+void FormResourceToText(const FormResource& form, TStream& output) {
+  RequireReadable(form);
+  SpanStream input(form.Data);
+  BinaryFormToText(input, output);
+}
+
+}  // namespace quillon::program
