@@ -1,14 +1,12 @@
 // Writes the starting corpus of the fuzz target: one small form per value kind and header
 // shape, built with the test builder so that each seed can be read here.
 //   fuzz_seed_forms <directory>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "convert/reader.h"
+#include "fuzz/seed_writer.h"
 #include "tests/support/form_builder.h"
 
 namespace {
@@ -19,8 +17,8 @@ using quillon::test::Form;
 Form Root() { return std::move(Form().Signature().Object("TForm1", "Form1").Prop("P")); }
 std::vector<uint8_t> Close(Form& form) { return form.End().End().Resource(); }
 
-std::vector<std::pair<std::string, std::vector<uint8_t>>> Seeds() {
-  std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
+quillon::fuzz::Seeds Seeds() {
+  quillon::fuzz::Seeds seeds;
   auto add = [&seeds](std::string name, Form form) {
     seeds.emplace_back(std::move(name), Close(form));
   };
@@ -86,17 +84,4 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Seeds() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: fuzz_seed_forms <directory>\n");
-    return 2;
-  }
-  const std::filesystem::path directory(argv[1]);
-  std::filesystem::create_directories(directory);
-  for (const auto& [name, bytes] : Seeds()) {
-    std::ofstream out(directory / ("seed_" + name + ".dfm"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-  }
-  return 0;
-}
+int main(int argc, char** argv) { return quillon::fuzz::WriteSeeds(argc, argv, Seeds(), ".dfm"); }
