@@ -38,8 +38,12 @@ void SaveFile(const std::string& name, const TMemoryStream& stream);
 // the process: PrepareStandardOutput, called once at start, sees to that.
 void PrepareStandardOutput();
 bool StdoutIsCharacterDevice();
+bool StderrIsTerminal();
 bool WriteStdout(const char* bytes, size_t count);
 bool WriteStderr(const char* bytes, size_t count);
+
+// Loads everything standard input delivers until its end; EReadError when it cannot be read.
+void LoadStandardInput(TMemoryStream& stream);
 
 // The running program's file name without its directory, and the address it is loaded at.
 std::string ModuleFileName();

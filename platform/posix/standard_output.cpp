@@ -37,6 +37,8 @@ void PrepareStandardOutput() {
 
 bool StdoutIsCharacterDevice() { return ::isatty(STDOUT_FILENO) == 1; }
 
+bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
 bool WriteStdout(const char* bytes, size_t count) { return WriteAll(STDOUT_FILENO, bytes, count); }
 
 bool WriteStderr(const char* bytes, size_t count) { return WriteAll(STDERR_FILENO, bytes, count); }

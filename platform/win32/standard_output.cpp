@@ -29,6 +29,8 @@ bool StdoutIsCharacterDevice() {
   return GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR;
 }
 
+bool StderrIsTerminal() { return GetFileType(GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_CHAR; }
+
 bool WriteStdout(const char* bytes, size_t count) {
   return WriteAll(STD_OUTPUT_HANDLE, bytes, count);
 }

@@ -1,0 +1,44 @@
+// What one input file is, decided by its content, and the texts it yields. A new kind of input
+// (a program holding forms, say) is a new InputKind and a branch of TextsOfInput.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "convert/form_text.h"
+
+namespace quillon::quill {
+
+enum class InputKind {
+  BinaryForm,  // a resource header, or a bare "TPF0" stream
+  TextForm,    // "object", "inherited" or "inline" first
+  Unknown,
+};
+
+InputKind KindOfInput(std::span<const uint8_t> bytes);
+
+// A failure of quill's own, as opposed to the core's exceptions; its text is the message.
+class InputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One text an input yields. Name is empty for the one text of a form file; an input holding
+// several forms names each.
+struct FormText {
+  std::string Name;
+  TMemoryStream Text;
+};
+
+struct InputTexts {
+  InputKind Kind = InputKind::Unknown;
+  std::vector<FormText> Texts;  // none for a text form: it is already what it should be
+};
+
+// Converts the loaded input. The core's exceptions pass; an unknown input raises InputError.
+InputTexts TextsOfInput(TMemoryStream& input);
+
+}  // namespace quillon::quill

@@ -1,0 +1,24 @@
+// quill's own words: its messages and the parts of its summary.
+#pragma once
+
+#include <string_view>
+
+namespace quillon::quill::texts {
+
+inline constexpr std::string_view Program = "quill";
+inline constexpr std::string_view Description =
+    "Converts Delphi/C++Builder form files: text on standard output, whole trees at once.";
+inline constexpr std::string_view StandardInputName = "standard input";
+inline constexpr std::string_view StandardInputArgument = "-";
+
+inline constexpr std::string_view NotAFormFile = "not a form file";
+inline constexpr std::string_view CannotRead = "cannot be read";
+inline constexpr std::string_view NotFound = "no such file or directory";
+inline constexpr std::string_view IsDirectory = "is a directory (use -r to descend into it)";
+inline constexpr std::string_view SymbolicLinkSkipped = "symbolic link not followed (use -L)";
+inline constexpr std::string_view SameFile = "input and output are the same file";
+inline constexpr std::string_view CannotWrite = "cannot be written";
+inline constexpr std::string_view StandardOutputFailed = "standard output cannot be written";
+inline constexpr std::string_view Interrupted = "interrupted";
+
+}  // namespace quillon::quill::texts
