@@ -45,7 +45,8 @@ PeImage::PeImage(std::span<const uint8_t> bytes) : file_(bytes) {
   const uint64_t optional = fileHeader + FileHeaderSize;
   file_.Require(optional, optionalSize, messages::ProgramHeadersTruncated);
 
-  const uint16_t magic = file_.U16(optional, messages::ProgramHeadersTruncated);
+  const uint16_t magic =
+      optionalSize >= 2 ? file_.U16(optional, messages::ProgramHeadersTruncated) : 0;
   if (magic != Pe32Magic && magic != Pe32PlusMagic)
     Raise<EInvalidProgram>(messages::UnknownProgramKind);
   plus_ = magic == Pe32PlusMagic;
@@ -78,19 +79,32 @@ PeImage::PeImage(std::span<const uint8_t> bytes) : file_(bytes) {
                    [](const Section& a, const Section& b) { return a.Address < b.Address; });
 }
 
-MappedRange PeImage::Map(uint32_t address, uint32_t size) const {
+const PeImage::Section* PeImage::SectionHolding(uint32_t address) const {
   // The last section that starts at or before the address is the only one that can hold it.
   const auto after = std::upper_bound(
       sections_.begin(), sections_.end(), address,
       [](uint32_t value, const Section& section) { return value < section.Address; });
-  if (after == sections_.begin()) return {MappedRange::OutsideSection, {}};
-  const Section& section = *(after - 1);
-  const uint64_t end = uint64_t{address} + size;
-  if (address >= section.VirtualEnd || end > section.FileBackedEnd)
+  if (after == sections_.begin() || address >= (after - 1)->VirtualEnd) return nullptr;
+  return &*(after - 1);
+}
+
+MappedRange PeImage::Map(uint32_t address, uint32_t size) const {
+  const Section* section = SectionHolding(address);
+  if (section == nullptr || uint64_t{address} + size > section->FileBackedEnd)
     return {MappedRange::OutsideSection, {}};
-  const uint64_t offset = uint64_t{section.RawOffset} + (address - section.Address);
+  const uint64_t offset = uint64_t{section->RawOffset} + (address - section->Address);
   if (!file_.Holds(offset, size)) return {MappedRange::BeyondFile, {}};
   return {MappedRange::None, file_.Span(offset, size)};
+}
+
+MappedRange PeImage::MapToSectionEnd(uint32_t address, uint32_t size) const {
+  MappedRange range = Map(address, size);
+  if (range.Problem != MappedRange::None) return range;
+  const Section& section = *SectionHolding(address);
+  const uint64_t offset = uint64_t{section.RawOffset} + (address - section.Address);
+  const uint64_t rest = std::min(section.FileBackedEnd - address, file_.Size() - offset);
+  range.Bytes = file_.Span(offset, rest);
+  return range;
 }
 
 }  // namespace quillon::program

@@ -34,8 +34,13 @@ class PeImage {
   // The file's bytes for [address, address + size) when the range lies whole in the file part
   // of one section.
   MappedRange Map(uint32_t address, uint32_t size) const;
+  // The same, and on past the size to the end of the section's bytes in the file.
+  MappedRange MapToSectionEnd(uint32_t address, uint32_t size) const;
 
  private:
+  struct Section;
+  const Section* SectionHolding(uint32_t address) const;
+
   struct Section {
     uint32_t Address;
     uint64_t VirtualEnd;  // Address plus the larger of the virtual and the raw size

@@ -13,7 +13,10 @@ bool IsProgram(std::span<const uint8_t> file) { return HasPeSignature(file); }
 std::vector<FormResource> ReadProgramForms(std::span<const uint8_t> file) {
   const PeImage image(file);
   if (image.ResourceAddress() == 0 || image.ResourceSize() == 0) return {};
-  const MappedRange directory = image.Map(image.ResourceAddress(), image.ResourceSize());
+  // A directory whose declared size is too small is still read to the end of its section: the
+  // walk does not need the size, and every offset is checked against the bytes there.
+  const MappedRange directory =
+      image.MapToSectionEnd(image.ResourceAddress(), image.ResourceSize());
   if (directory.Problem == MappedRange::OutsideSection)
     Raise<EInvalidProgram>(messages::ResourceDirectoryOutsideSection);
   if (directory.Problem == MappedRange::BeyondFile)

@@ -108,6 +108,14 @@ TEST(ProgramForms, ProgramsWithoutResourcesHaveNoForms) {
   EXPECT_TRUE(ReadProgramForms(program.Bytes).empty());
 }
 
+// The declared size of the directory bounds nothing that the section's bytes do not.
+TEST(ProgramForms, DirectorySizeTooSmallIsReadToTheSectionEnd) {
+  BuiltProgram program = Program().Rcdata("TMAINFORM", 0, MainForm()).Build();
+  program.Put32(program.ResourceDataDirectory + 4, 16);
+  ASSERT_EQ(ReadProgramForms(program.Bytes).size(), 1u);
+  EXPECT_EQ(ReadProgramForms(program.Bytes)[0].Name, "TMAINFORM");
+}
+
 TEST(ProgramForms, NamesAreReadAsUtf16) {
   BuiltProgram program = Program().Rcdata("TXY", 0, MainForm()).Build();
   const size_t units = program.NameStrings[0] + 2;
@@ -178,6 +186,8 @@ TEST(ProgramForms, SpoiledHeadersAndDirectories) {
       {"section table beyond the file", [](BuiltProgram& p) { p.Put16(p.FileHeader + 2, 1000); },
        messages::SectionTableTruncated},
       {"ROM image magic", [](BuiltProgram& p) { p.Put16(p.OptionalHeader, 0x107); },
+       messages::UnknownProgramKind},
+      {"optional header without its magic", [](BuiltProgram& p) { p.Put16(p.FileHeader + 16, 1); },
        messages::UnknownProgramKind},
       {"directory larger than its section",
        [](BuiltProgram& p) { p.Put32(p.ResourceDataDirectory + 4, 0x10000); },
