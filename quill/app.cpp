@@ -15,7 +15,7 @@
 namespace quillon::quill {
 
 namespace {
-constexpr std::array<CommandAdder, 1> Commands = {AddCatCommand};
+constexpr std::array<CommandAdder, 2> Commands = {AddCatCommand, AddFormsCommand};
 }  // namespace
 
 int RunQuill(const std::vector<std::string>& arguments, Console& console) {

@@ -9,6 +9,7 @@
 #include "quill/form_input.h"
 #include "quill/input_file.h"
 #include "quill/jobs.h"
+#include "quill/printing_run.h"
 #include "quill/report.h"
 #include "quill/texts.h"
 
@@ -32,29 +33,13 @@ JobResult CatOne(const std::string& name) {
     result.Stdout = AsString(input.Bytes());
     return result;
   }
-  result.Result = Outcome::Converted;
+  // A program's forms that converted are written even when others of it failed.
   for (const FormText& text : texts.Texts) result.Stdout += AsString(text.Text.Bytes());
+  result.Message = FormFailures(texts);
+  result.Result = result.Message.empty() ? Outcome::Converted : Outcome::Failed;
   return result;
 }
 
-int RunCat(const CatOptions& options, Console& console) {
-  std::vector<Job> jobs;
-  for (const std::string& name : options.Files) jobs.emplace_back([name] { return CatOne(name); });
-  int exitCode = ExitSuccess;
-  bool outputFailed = false;
-  // One input at a time: each text is written before the next file is read, as a pipe expects.
-  RunJobs(std::move(jobs), 1, [&](size_t index, JobResult& result) {
-    if (result.Result == Outcome::Failed) {
-      console.Err(MessageLine(DisplayName(options.Files[index]), result.Message));
-      exitCode = ExitFailure;
-    } else if (!outputFailed && !console.Out(result.Stdout)) {
-      console.Err(MessageLine({}, texts::StandardOutputFailed));
-      outputFailed = true;
-      exitCode = ExitFailure;
-    }
-  });
-  return exitCode;
-}
 }  // namespace
 
 void AddCatCommand(CLI::App& app, CommandRun& chosen) {
@@ -65,7 +50,7 @@ void AddCatCommand(CLI::App& app, CommandRun& chosen) {
       "are copied unchanged; - reads standard input.");
   command->add_option("FILE", options->Files, "form files, - for standard input")->required();
   command->callback([options, &chosen] {
-    chosen = [options](Console& console) { return RunCat(*options, console); };
+    chosen = [options](Console& console) { return RunPrinting(options->Files, CatOne, console); };
   });
 }
 

@@ -20,6 +20,7 @@ using CommandRun = std::function<int(Console& console)>;
 using CommandAdder = void (*)(CLI::App& app, CommandRun& chosen);
 
 void AddCatCommand(CLI::App& app, CommandRun& chosen);
+void AddFormsCommand(CLI::App& app, CommandRun& chosen);
 
 // The exit codes: everything went well, some input failed, the command line was wrong.
 inline constexpr int ExitSuccess = 0;

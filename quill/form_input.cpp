@@ -5,6 +5,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "convert/program/program_forms.h"
+#include "quill/failures.h"
 #include "quill/texts.h"
 
 namespace quillon::quill {
@@ -36,6 +38,7 @@ bool StartsWithKeyword(std::span<const uint8_t> bytes) {
 InputKind KindOfInput(std::span<const uint8_t> bytes) {
   if (!bytes.empty() && bytes[0] == ResourceTypeMarker) return InputKind::BinaryForm;
   if (StartsWith(bytes, Signature)) return InputKind::BinaryForm;
+  if (program::IsProgram(bytes)) return InputKind::Program;
   if (StartsWith(bytes, Utf8Mark)) bytes = bytes.subspan(Utf8Mark.size());
   const auto text = std::find_if_not(bytes.begin(), bytes.end(), IsBlank);
   bytes = bytes.subspan(static_cast<size_t>(text - bytes.begin()));
@@ -48,6 +51,21 @@ InputTexts TextsOfInput(TMemoryStream& input) {
   switch (result.Kind) {
     case InputKind::TextForm: break;
     case InputKind::Unknown: throw InputError(std::string(texts::NotAFormFile));
+    case InputKind::Program: {
+      const std::vector<program::FormResource> forms = program::ReadProgramForms(input.Bytes());
+      if (forms.empty()) throw InputError(std::string(texts::NoFormResources));
+      for (const program::FormResource& form : forms) {
+        FormText& text = result.Texts.emplace_back();
+        text.Name = form.Name;
+        text.Language = form.Language;
+        try {
+          program::FormResourceToText(form, text.Text);
+        } catch (...) {
+          text.Failure = CurrentFailureMessage();
+        }
+      }
+      break;
+    }
     case InputKind::BinaryForm: {
       FormText& text = result.Texts.emplace_back();
       if (StartsWith(input.Bytes(), Signature)) {
@@ -59,6 +77,16 @@ InputTexts TextsOfInput(TMemoryStream& input) {
     }
   }
   return result;
+}
+
+std::string FormFailures(const InputTexts& texts) {
+  std::string failures;
+  for (const FormText& text : texts.Texts) {
+    if (text.Failure.empty()) continue;
+    if (!failures.empty()) failures += "; ";
+    failures += text.Name + ": " + text.Failure;
+  }
+  return failures;
 }
 
 }  // namespace quillon::quill

@@ -1,5 +1,5 @@
 // What one input file is, decided by its content, and the texts it yields. A new kind of input
-// (a program holding forms, say) is a new InputKind and a branch of TextsOfInput.
+// is a new InputKind and a branch of TextsOfInput.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@ namespace quillon::quill {
 enum class InputKind {
   BinaryForm,  // a resource header, or a bare "TPF0" stream
   TextForm,    // "object", "inherited" or "inline" first
+  Program,     // a PE32 or PE32+ program or library, its forms held as RCDATA resources
   Unknown,
 };
 
@@ -27,10 +28,12 @@ class InputError : public std::runtime_error {
 };
 
 // One text an input yields. Name is empty for the one text of a form file; an input holding
-// several forms names each.
+// several forms names each, and one of its forms may fail while the others convert.
 struct FormText {
   std::string Name;
+  uint16_t Language = 0;
   TMemoryStream Text;
+  std::string Failure;  // the message when this form could not be converted
 };
 
 struct InputTexts {
@@ -38,7 +41,12 @@ struct InputTexts {
   std::vector<FormText> Texts;  // none for a text form: it is already what it should be
 };
 
-// Converts the loaded input. The core's exceptions pass; an unknown input raises InputError.
+// Converts the loaded input. The core's exceptions pass; an unknown input, or a program without
+// forms, raises InputError.
 InputTexts TextsOfInput(TMemoryStream& input);
+
+// The failures of the forms of an input that failed in part, as one message: "NAME: message",
+// joined by "; ". Empty when every form converted.
+std::string FormFailures(const InputTexts& texts);
 
 }  // namespace quillon::quill

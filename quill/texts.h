@@ -11,7 +11,10 @@ inline constexpr std::string_view Description =
 inline constexpr std::string_view StandardInputName = "standard input";
 inline constexpr std::string_view StandardInputArgument = "-";
 
-inline constexpr std::string_view NotAFormFile = "not a form file";
+inline constexpr std::string_view NotAFormFile = "not a form file or program";
+inline constexpr std::string_view NoFormResources = "no form resources";
+inline constexpr std::string_view InTextForm = "in text form";
+inline constexpr std::string_view FailedMarker = "failed: ";
 inline constexpr std::string_view CannotRead = "cannot be read";
 inline constexpr std::string_view NotFound = "no such file or directory";
 inline constexpr std::string_view IsDirectory = "is a directory (use -r to descend into it)";

@@ -46,8 +46,8 @@ TEST_F(QuillCat, ReportsEachFailureOnStandardErrorAndGoesOn) {
   EXPECT_EQ(run.Stderr,
             "quill: missing.dfm: cannot be read\n"
             "quill: cut.dfm: Stream read error\n"
-            "quill: notes.txt: not a form file\n"
-            "quill: empty.dfm: not a form file\n"
+            "quill: notes.txt: not a form file or program\n"
+            "quill: empty.dfm: not a form file or program\n"
             "quill: bad.dfm: Stream read error\n"
             "quill: .: cannot be read\n");
 }

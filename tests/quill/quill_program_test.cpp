@@ -1,0 +1,114 @@
+// quill forms and quill cat over programs and libraries, run end to end: programs made by the
+// builder, sound and spoiled, and those the MinGW-w64 compilers build here.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "tests/quill/quill_run.h"
+#include "tests/support/program_builder.h"
+
+namespace quillon::test {
+namespace {
+
+const std::string SmallStream = SmallForm.substr(SmallForm.find("TPF0"));
+const std::string AboutStream =
+    Bytes(Form().Signature().Object("TAboutBox", "AboutBox").End().End().Stream());
+const std::string AboutText = Lines({"object AboutBox: TAboutBox", "end"});
+
+std::vector<uint8_t> Data(const std::string& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// TMAINFORM in two languages, then a resource whose data runs past its section.
+BuiltProgram ProgramWithABrokenForm() {
+  BuiltProgram program = Program(PeKind::Pe32)
+                             .Rcdata("TMAINFORM", 0x409, Data(SmallStream))
+                             .Rcdata("TMAINFORM", 0x407, Data(AboutStream))
+                             .Rcdata(12, 0x409, Data(AboutStream))
+                             .Build();
+  program.Put32(program.Resources[2].DataEntry + 4, 0x100000);
+  return program;
+}
+
+using QuillProgram = QuillRun;
+
+TEST_F(QuillProgram, FormsListsEachFormOfProgramsAndFormFiles) {
+  Put("app.exe", Bytes(ProgramWithABrokenForm().Bytes));
+  Put("lib.dll", Bytes(Program().Resource(16, 1, 0, Data(SmallStream)).Build().Bytes));
+  Put("form.dfm", SmallForm);
+  Put("text.dfm", TextFormLf);
+  Put("notes.txt", "Just some notes.\n");
+  const ProgramRun run =
+      Quill({"forms", "app.exe", "lib.dll", "form.dfm", "text.dfm", "notes.txt"});
+  EXPECT_EQ(run.ExitCode, 1);
+  ASSERT_EQ(SmallStream.size(), 66u);
+  ASSERT_EQ(AboutStream.size(), 25u);
+  EXPECT_EQ(run.Stdout,
+            "app.exe\n"
+            "  TMAINFORM  0409       66  Form1: TForm1\n"
+            "  TMAINFORM  0407       25  AboutBox: TAboutBox\n"
+            "  #12        0409  1048576  failed: Resource data outside its section\n"
+            "lib.dll\n"
+            "  no form resources\n"
+            "form.dfm\n"
+            "  TFORM1  -  66  Form1: TForm1\n"
+            "text.dfm\n"
+            "  in text form\n");
+  EXPECT_EQ(run.Stderr,
+            "quill: app.exe: #12: Resource data outside its section\n"
+            "quill: notes.txt: not a form file or program\n");
+}
+
+// The forms of a program come in directory order among the other files' texts, and the one
+// that cannot be read is told while the others are written.
+TEST_F(QuillProgram, CatWritesEachFormOfAProgramInDirectoryOrder) {
+  Put("app.exe", Bytes(ProgramWithABrokenForm().Bytes));
+  Put("form.dfm", SmallForm);
+  Put("text.dfm", TextFormLf);
+  const ProgramRun run = Shell("\"$QUILL\" cat *");
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Stdout, SmallText + AboutText + SmallText + TextFormLf);
+  EXPECT_EQ(run.Stderr, "quill: app.exe: #12: Resource data outside its section\n");
+}
+
+TEST_F(QuillProgram, ProgramsThatCannotBeReadWriteNothing) {
+  BuiltProgram loop = Program().Rcdata("TMAINFORM", 0, Data(SmallStream)).Build();
+  loop.Put32(loop.NameEntries[0] + 4, 0x80000000);
+  Put("loop.exe", Bytes(loop.Bytes));
+  BuiltProgram cut = Program().Rcdata("TMAINFORM", 0, Data(SmallStream)).Build();
+  cut.Bytes.resize(cut.SectionTable + 8);
+  Put("cut.exe", Bytes(cut.Bytes));
+  Put("empty.dll", Bytes(Program().Build().Bytes));
+  Put("dos.exe", "MZ" + std::string(200, '\0'));
+  const ProgramRun run = Quill({"cat", "loop.exe", "cut.exe", "empty.dll", "dos.exe"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Stdout, "");
+  EXPECT_EQ(run.Stderr,
+            "quill: loop.exe: Resource directory loops back on itself\n"
+            "quill: cut.exe: Section table beyond the end of the file\n"
+            "quill: empty.dll: no form resources\n"
+            "quill: dos.exe: not a form file or program\n");
+}
+
+std::string FileText(const std::string& name) {
+  std::ifstream file(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The MinGW-built program holds the examples' streams; its text is theirs, in directory order.
+TEST_F(QuillProgram, CatOfACompiledProgramIsTheTextOfItsForms) {
+  const std::string program = QUILLON_COMPILED_PROGRAM;
+  if (!std::filesystem::exists(program))
+    GTEST_SKIP() << "no MinGW-w64 cross compiler (Debian g++-mingw-w64-x86-64): no test program";
+  Put("main_form.dfm", FileText(QUILLON_EXAMPLES_DIR "/main_form.dfm"));
+  Put("sample.dfm", FileText(QUILLON_EXAMPLES_DIR "/sample.dfm"));
+  const ProgramRun forms =
+      Quill({"cat", "main_form.dfm", "sample.dfm", "sample.dfm", "main_form.dfm"});
+  ASSERT_EQ(forms.ExitCode, 0);
+  const ProgramRun run = Quill({"cat", program});
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Stderr, "");
+  EXPECT_EQ(run.Stdout, forms.Stdout);
+}
+
+}  // namespace
+}  // namespace quillon::test
