@@ -29,19 +29,10 @@ void StoreDigits(uint64_t digits, char* text, int count) {
   for (int i = 0; i < count; ++i) text[i] = static_cast<char>(digits >> (8 * i));
 }
 
-bool IsWholeIntegerTag(uint8_t tag) { return tag == svInt8 || tag == svInt16 || tag == svInt32; }
-
-int32_t TakeBinaryCount(TReader& reader) {
-  std::array<uint8_t, 4> b;
-  reader.TakeBytes(b.data(), 4);
-  return static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) |
-                              (static_cast<uint32_t>(b[3]) << 24));
-}
-
 void EmitCollectionItem(ConversionState& state) {
   state.EmitNewLine();
   state.EmitText("item");
-  if (IsWholeIntegerTag(state.Reader.PeekTag())) {
+  if (IsIntegerKind(state.Reader.PeekTag())) {
     state.EmitText(" [");
     EmitValue(state);
     state.EmitText("]");
@@ -69,7 +60,7 @@ void BytesToHex(const uint8_t* bytes, int count, char* text) {
 }
 
 void EmitList(ConversionState& state) {
-  NestingScope nesting(state);
+  const NestingLevel nesting(state.Reader);
   state.Reader.TakeTag();
   state.EmitText("(");
   {
@@ -96,7 +87,7 @@ void EmitSet(ConversionState& state) {
 }
 
 void EmitCollection(ConversionState& state) {
-  NestingScope nesting(state);
+  const NestingLevel nesting(state.Reader);
   state.Reader.TakeTag();
   state.EmitText("<");
   {
@@ -134,7 +125,7 @@ void EmitBinary(ConversionState& state) {
   state.EmitText("{");
   {
     IndentScope rows(state);
-    const int32_t count = TakeBinaryCount(state.Reader);
+    const int32_t count = state.Reader.TakeCount();
     const bool rowsOnNewLines = count >= BinaryRowBytes;
     std::array<uint8_t, BinaryRowBytes> data;
     std::array<char, 2 * BinaryRowBytes> text;

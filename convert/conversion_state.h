@@ -1,41 +1,60 @@
 // The state of one conversion and the output operations the value routines share.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "convert/errors.h"
+#include "convert/process_facts.h"
 #include "convert/reader.h"
 #include "convert/writer.h"
 
 namespace quillon {
 
+// The root object is one level of nesting and raises the indentation by one; each further level
+// raises it by one, or by two for a collection (its items, and their properties); a string or
+// binary value at the deepest level adds one more.
+inline constexpr int32_t MaxIndentLevel = 1 + 2 * (MaxNestingDepth - 1) + 1;
+
+// A line break and the deepest indentation: every indentation and every new line is a piece of it.
+inline constexpr size_t IndentTableSize = 2 + 2 * static_cast<size_t>(MaxIndentLevel);
+inline constexpr std::array<char, IndentTableSize> LineBreakAndIndent = [] {
+  std::array<char, IndentTableSize> text{};
+  text.fill(' ');
+  text[0] = '\r';
+  text[1] = '\n';
+  return text;
+}();
+static_assert(2 + 2 * int64_t{MaxIndentLevel} <= int64_t{LineBreakAndIndent.size()},
+              "the deepest indentation fits the table");
+
 struct ConversionState {
   TReader& Reader;
   TWriter& Writer;
   int32_t IndentLevel = 0;
-  char SavedDecimalMark = '.';
-  int NestingDepth = 0;
+  char SavedDecimalMark = '.';  // the decimal mark from before the conversion (DecimalMarkScope)
 
   void EmitText(std::string_view s) { Writer.PutBytes(s.data(), static_cast<int64_t>(s.size())); }
-  // The usual few levels in one short piece; deeper ones in blocks.
   void EmitIndent() {
-    static constexpr std::string_view Blanks = "                ";
-    if (IndentLevel <= static_cast<int32_t>(Blanks.size() / 2)) {
-      EmitText(Blanks.substr(0, 2 * static_cast<size_t>(IndentLevel)));
-    } else {
-      EmitDeepIndent();
-    }
+    if (IndentLevel > 0) Writer.PutBytes(LineBreakAndIndent.data() + 2, 2 * int64_t{IndentLevel});
   }
-  void EmitNewLine();
-
- private:
-  void EmitDeepIndent();
+  // Carriage return, line feed and the indentation, in one piece.
+  void EmitNewLine() {
+    Writer.PutBytes(LineBreakAndIndent.data(), 2 + 2 * int64_t{std::max(IndentLevel, 0)});
+  }
 };
 
-// Raises IndentLevel for its lifetime, so it is lowered again on every path.
+// Raises IndentLevel for its lifetime, so it is lowered again on every path. The nesting limit
+// keeps it within MaxIndentLevel; the check makes a fault there an error, never an over-read.
 class IndentScope {
  public:
-  explicit IndentScope(ConversionState& state) : state_(state) { ++state_.IndentLevel; }
+  explicit IndentScope(ConversionState& state) : state_(state) {
+    if (state_.IndentLevel >= MaxIndentLevel) Raise<EReadError>(messages::NestingTooDeep);
+    ++state_.IndentLevel;
+  }
   ~IndentScope() { --state_.IndentLevel; }
   IndentScope(const IndentScope&) = delete;
   IndentScope& operator=(const IndentScope&) = delete;
@@ -44,20 +63,24 @@ class IndentScope {
   ConversionState& state_;
 };
 
-// Counts one level of objects, lists or collections and refuses to go past MaxNestingDepth.
-class NestingScope {
+// Saves the decimal mark into the state's SavedDecimalMark and holds "." while it lives; puts the
+// saved one back on every path.
+class DecimalMarkScope {
  public:
-  explicit NestingScope(ConversionState& state);
-  ~NestingScope() { --state_.NestingDepth; }
-  NestingScope(const NestingScope&) = delete;
-  NestingScope& operator=(const NestingScope&) = delete;
+  explicit DecimalMarkScope(ConversionState& state) : state_(state) {
+    state_.SavedDecimalMark = DecimalMark;
+    DecimalMark = '.';
+  }
+  ~DecimalMarkScope() { DecimalMark = state_.SavedDecimalMark; }
+  DecimalMarkScope(const DecimalMarkScope&) = delete;
+  DecimalMarkScope& operator=(const DecimalMarkScope&) = delete;
 
  private:
   ConversionState& state_;
 };
 
 void EmitObject(ConversionState& state);
-void EmitHeader(ConversionState& state);
+void EmitHeader(ConversionState& state, const ObjectHeader& header);
 void EmitProperty(ConversionState& state);
 void EmitValue(ConversionState& state);
 

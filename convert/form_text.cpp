@@ -5,7 +5,6 @@
 
 #include "convert/compound_text.h"
 #include "convert/conversion_state.h"
-#include "convert/number/integer_digits.h"
 #include "convert/number/number_text.h"
 #include "convert/string_text.h"
 
@@ -13,13 +12,6 @@ namespace quillon {
 
 namespace {
 constexpr std::string_view LineEnd = "\r\n";
-
-// Holds "." as the decimal mark while it lives and puts the old one back on every path.
-struct DecimalMarkScope {
-  char Saved = DecimalMark;
-  DecimalMarkScope() { DecimalMark = '.'; }
-  ~DecimalMarkScope() { DecimalMark = Saved; }
-};
 
 std::string_view Keyword(HeaderFlags flags) {
   if (flags & hfInherited) return "inherited ";
@@ -35,38 +27,16 @@ void ResourceFormToText(TStream& input, TStream& output) {
 
 void BinaryFormToText(TStream& input, TStream& output) {
   TReader reader(input, FilerBufferSize);
-  DecimalMarkScope mark;
   TWriter writer(output, FilerBufferSize);
   ConversionState state{reader, writer};
-  state.SavedDecimalMark = mark.Saved;
+  const DecimalMarkScope mark(state);
   reader.TakeSignature();
   EmitObject(state);
 }
 
-void ConversionState::EmitDeepIndent() {
-  static constexpr std::array<char, 256> Spaces = [] {
-    std::array<char, 256> spaces{};
-    spaces.fill(' ');
-    return spaces;
-  }();
-  for (int64_t left = 2 * static_cast<int64_t>(IndentLevel); left > 0; left -= Spaces.size()) {
-    Writer.PutBytes(Spaces.data(), std::min<int64_t>(left, Spaces.size()));
-  }
-}
-
-void ConversionState::EmitNewLine() {
-  EmitText(LineEnd);
-  EmitIndent();
-}
-
-NestingScope::NestingScope(ConversionState& state) : state_(state) {
-  if (state_.NestingDepth >= MaxNestingDepth) Raise<EReadError>(messages::NestingTooDeep);
-  ++state_.NestingDepth;
-}
-
 void EmitObject(ConversionState& state) {
-  NestingScope nesting(state);
-  EmitHeader(state);
+  const ObjectHeader header = state.Reader.TakeObjectHeader();
+  EmitHeader(state, header);
   {
     IndentScope indent(state);
     while (!state.Reader.AtListEnd()) EmitProperty(state);
@@ -78,23 +48,18 @@ void EmitObject(ConversionState& state) {
   state.EmitText("end\r\n");
 }
 
-// The whole header is read before anything of it is written.
-void EmitHeader(ConversionState& state) {
-  HeaderFlags flags = 0;
-  int32_t childPosition = 0;
-  state.Reader.TakePrefix(flags, childPosition);
-  const ShortString className = state.Reader.TakeName();
-  const ShortString objectName = state.Reader.TakeName();
+// The whole header has been read before anything of it is written.
+void EmitHeader(ConversionState& state, const ObjectHeader& header) {
   state.EmitIndent();
-  state.EmitText(Keyword(flags));
-  if (!objectName.Empty()) {
-    state.EmitText(objectName.View());
+  state.EmitText(Keyword(header.Flags));
+  if (!header.ObjectName.Empty()) {
+    state.EmitText(header.ObjectName.View());
     state.EmitText(": ");
   }
-  state.EmitText(className.View());
-  if (flags & hfChildPos) {
+  state.EmitText(header.ClassName.View());
+  if (header.Flags & hfChildPos) {
     state.EmitText(" [");
-    state.EmitText(IntegerDigits().Of(childPosition));
+    state.EmitText(IntegerDigits().Of(header.ChildPosition));
     state.EmitText("]");
   }
   state.EmitText(LineEnd);
@@ -109,7 +74,7 @@ void EmitProperty(ConversionState& state) {
 }
 
 void EmitValue(ConversionState& state) {
-  const uint8_t kind = state.Reader.PeekTag() & 0x7F;
+  const StreamValueKind kind = KindOf(state.Reader.PeekTag());
   switch (kind) {
     case svNull:
     case svIdent:

@@ -66,9 +66,22 @@ void TReader::TakeSignature() {
 
 void TReader::TakePrefix(HeaderFlags& flags, int32_t& childPosition) {
   flags = 0;
-  if ((PeekTag() & 0xF0) != 0xF0) return;
+  if (!IsPrefixByte(PeekTag())) return;
   flags = TakeTag() & 0x0F;
   if (flags & hfChildPos) childPosition = TakeInteger();
+}
+
+NestingLevel::NestingLevel(TReader& reader) : reader_(reader) {
+  if (reader_.nestingDepth_ >= MaxNestingDepth) Raise<EReadError>(messages::NestingTooDeep);
+  ++reader_.nestingDepth_;
+}
+
+NestingLevel::~NestingLevel() { --reader_.nestingDepth_; }
+
+ObjectHeader::ObjectHeader(TReader& reader) : level_(reader) {
+  reader.TakePrefix(Flags, ChildPosition);
+  ClassName = reader.TakeName();
+  ObjectName = reader.TakeName();
 }
 
 void TReader::ExpectTag(uint8_t kind) {
@@ -80,20 +93,18 @@ void TReader::ExpectTag(uint8_t kind) {
 
 void TReader::RaiseInvalidValue() { Raise<EReadError>(messages::InvalidPropertyValue); }
 
-namespace {
-uint64_t AssembleLittleEndian(const std::array<uint8_t, 8>& b) {
+uint64_t TReader::TakeEightBytes() {
+  std::array<uint8_t, 8> b;
+  TakeBytes(b.data(), 8);
   uint64_t value = 0;
-  for (int i = 7; i >= 0; --i) value = (value << 8) | b[i];
+  for (size_t i = 8; i-- > 0;) value = (value << 8) | b[i];
   return value;
 }
-}  // namespace
 
 int64_t TReader::TakeInt64() {
   if (PeekTag() != svInt64) return TakeInteger();
   TakeTag();
-  std::array<uint8_t, 8> b;
-  TakeBytes(b.data(), 8);
-  return static_cast<int64_t>(AssembleLittleEndian(b));
+  return static_cast<int64_t>(TakeEightBytes());
 }
 
 Extended80 TReader::TakeExtended() {
@@ -107,23 +118,19 @@ Extended80 TReader::TakeExtended() {
 uint32_t TReader::TakeSingle() {
   if (PeekTag() != svSingle) return std::bit_cast<uint32_t>(static_cast<float>(TakeInteger()));
   TakeTag();
-  return static_cast<uint32_t>(TakeInt32Bytes());
+  return TakeFourBytes();
 }
 
 int64_t TReader::TakeCurrency() {
   if (PeekTag() != svCurrency) return static_cast<int64_t>(TakeInteger()) * 10000;
   TakeTag();
-  std::array<uint8_t, 8> b;
-  TakeBytes(b.data(), 8);
-  return static_cast<int64_t>(AssembleLittleEndian(b));
+  return static_cast<int64_t>(TakeEightBytes());
 }
 
 uint64_t TReader::TakeDate() {
   if (PeekTag() != svDate) return std::bit_cast<uint64_t>(static_cast<double>(TakeInteger()));
   TakeTag();
-  std::array<uint8_t, 8> b;
-  TakeBytes(b.data(), 8);
-  return AssembleLittleEndian(b);
+  return TakeEightBytes();
 }
 
 // A length the input cannot still deliver fails as the input ending would, before any
@@ -137,7 +144,7 @@ int64_t TReader::TakeStringLength() {
   const uint8_t tag = TakeTag();
   if (tag == svString) return TakeTag();
   if (tag != svLString) Raise<EReadError>(messages::InvalidPropertyValue);
-  const int64_t length = TakeInt32Bytes();
+  const int64_t length = TakeCount();
   if (length < 0) Raise<EReadError>(messages::InvalidPropertyValue);
   TakeLengthChecked(length);
   return length;
@@ -162,7 +169,7 @@ std::string TReader::TakeString() { return std::string(TakeStringView()); }
 // bytes lie on both sides of a refill goes through TakeBytes.
 std::u16string_view TReader::TakeWideStringView() {
   if (TakeTag() != svWString) Raise<EReadError>(messages::InvalidPropertyValue);
-  const int64_t count = TakeInt32Bytes();
+  const int64_t count = TakeCount();
   if (count < 0 || count > INT32_MAX / 2) Raise<EReadError>(messages::InvalidPropertyValue);
   TakeLengthChecked(2 * count);
   char16_t* text = wideScratch_.Reserve(static_cast<size_t>(count));
@@ -188,7 +195,7 @@ std::u16string_view TReader::TakeWideStringView() {
 std::u16string TReader::TakeWideString() { return std::u16string(TakeWideStringView()); }
 
 std::string_view TReader::TakeIdent() {
-  switch (TakeTag() & 0x7F) {
+  switch (KindOf(TakeTag())) {
     case svIdent: return TakeNameView();
     case svFalse: return "False";
     case svTrue: return "True";
@@ -209,8 +216,7 @@ void TReader::SkipBytes(int64_t count) {
 
 void TReader::SkipCollection(int depth) {
   while (!AtListEnd()) {
-    const uint8_t next = PeekTag();
-    if (next == svInt8 || next == svInt16 || next == svInt32) SkipAnyValue(depth);
+    if (IsIntegerKind(PeekTag())) SkipAnyValue(depth);
     TakeTag();  // the item's svList tag, whatever its value
     while (!AtListEnd()) {
       SkipBytes(TakeTag());  // property name
@@ -223,7 +229,7 @@ void TReader::SkipCollection(int depth) {
 
 void TReader::SkipAnyValue(int depth) {
   if (depth > MaxNestingDepth) Raise<EReadError>(messages::NestingTooDeep);
-  switch (TakeTag() & 0x7F) {
+  switch (KindOf(TakeTag())) {
     case svList:
       while (!AtListEnd()) SkipAnyValue(depth + 1);
       TakeListEnd();
@@ -236,8 +242,8 @@ void TReader::SkipAnyValue(int depth) {
     case svString:
     case svIdent: SkipBytes(TakeTag()); break;
     case svBinary:
-    case svLString: SkipBytes(TakeInt32Bytes()); break;
-    case svWString: SkipBytes(2 * static_cast<int64_t>(TakeInt32Bytes())); break;
+    case svLString: SkipBytes(TakeCount()); break;
+    case svWString: SkipBytes(2 * static_cast<int64_t>(TakeCount())); break;
     case svSet:
       while (const uint8_t length = TakeTag()) SkipBytes(length);
       break;

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "convert/number/extended.h"
+#include "convert/filer.h"
+#include "convert/number/number_text.h"
 #include "convert/stream.h"
 
 namespace quillon {
@@ -36,10 +37,21 @@ enum StreamValueKind : uint8_t {
   svInt64
 };
 
+// A tag with its high bit set (128 to 147) stands for the kind of its low seven bits: the
+// value routines branch on that kind and each take-operation then decides whether it accepts
+// the whole byte. 20 to 127 name no kind.
+inline StreamValueKind KindOf(uint8_t tag) { return static_cast<StreamValueKind>(tag & 0x7F); }
+
+// The kinds of TakeInteger: a child position and a collection item's index are one of these.
+inline bool IsIntegerKind(uint8_t kind) {
+  return kind == svInt8 || kind == svInt16 || kind == svInt32;
+}
+
 enum HeaderFlag : uint8_t { hfInherited = 1, hfChildPos = 2, hfInline = 4 };
 using HeaderFlags = uint8_t;
 
-inline constexpr int32_t FilerBufferSize = 4096;
+// A byte whose high four bits are all set, where an object begins, is its prefix byte.
+inline bool IsPrefixByte(uint8_t byte) { return (byte & 0xF0) == 0xF0; }
 
 // Objects, lists and collections nest no deeper than this; a deeper stream is refused as
 // malformed long before the recursion could exhaust the stack.
@@ -55,24 +67,6 @@ class ShortString {
   friend class TReader;
   uint8_t length_ = 0;
   std::array<char, 255> chars_;
-};
-
-class TFiler {
- public:
-  TFiler(const TFiler&) = delete;
-  TFiler& operator=(const TFiler&) = delete;
-
- protected:
-  TFiler(TStream& stream, int32_t bufferSize)
-      : Stream(stream),
-        Buffer(std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(bufferSize))),
-        BufferSize(bufferSize) {}
-  ~TFiler() = default;
-
-  TStream& Stream;
-  std::unique_ptr<uint8_t[]> Buffer;
-  int32_t BufferSize;
-  int32_t BufferPos = 0;
 };
 
 // A block reused from one string to the next: it grows to the longest string taken and is
@@ -95,6 +89,38 @@ class ScratchBlock {
 
 // Checks the 16-bit resource header and leaves the stream at the binary form stream.
 void SkipResourceHeader(TStream& stream);
+
+class TReader;
+
+// Counts one level of objects, lists or collections in the reader for its lifetime and refuses
+// to go past MaxNestingDepth.
+class NestingLevel {
+ public:
+  explicit NestingLevel(TReader& reader);
+  ~NestingLevel();
+  NestingLevel(const NestingLevel&) = delete;
+  NestingLevel& operator=(const NestingLevel&) = delete;
+
+ private:
+  TReader& reader_;
+};
+
+// An object's header: the optional prefix byte with its child position, then the class name
+// and the object name. It holds the object's level of nesting while it lives, so whatever is
+// read under the header, properties and children, is counted.
+class ObjectHeader {
+ public:
+  HeaderFlags Flags = 0;
+  int32_t ChildPosition = 0;
+  ShortString ClassName;
+  ShortString ObjectName;
+
+ private:
+  friend class TReader;
+  explicit ObjectHeader(TReader& reader);
+
+  NestingLevel level_;
+};
 
 class TReader : public TFiler {
  public:
@@ -135,6 +161,9 @@ class TReader : public TFiler {
   }
   void TakeSignature();
   void TakePrefix(HeaderFlags& flags, int32_t& childPosition);
+  ObjectHeader TakeObjectHeader() { return ObjectHeader(*this); }
+  // The signed 32-bit length or count of svBinary, svLString and svWString.
+  int32_t TakeCount() { return static_cast<int32_t>(TakeFourBytes()); }
   // Inline: integers are most of a form's values.
   int32_t TakeInteger() { return TakeIntegerOfKind(TakeTag()); }
   int64_t TakeInt64();
@@ -159,12 +188,14 @@ class TReader : public TFiler {
   void Refill();
   void TakeBytesRefilling(uint8_t* destination, int64_t count);
   std::string_view TakeNameRefilling(uint8_t length);
-  int32_t TakeInt32Bytes() {
+  // Little-endian payloads: of svInt32, svSingle and the counts; of svInt64, svCurrency, svDate.
+  uint32_t TakeFourBytes() {
     std::array<uint8_t, 4> b;
     TakeBytes(b.data(), 4);
-    return static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) |
-                                (static_cast<uint32_t>(b[3]) << 24));
+    const auto byte = [&b](size_t i) { return static_cast<uint32_t>(b[i]) << (8 * i); };
+    return byte(0) | byte(1) | byte(2) | byte(3);
   }
+  uint64_t TakeEightBytes();
   int32_t TakeIntegerOfKind(uint8_t tag) {
     switch (tag) {
       case svInt8: return static_cast<int8_t>(TakeTag());
@@ -173,7 +204,7 @@ class TReader : public TFiler {
         TakeBytes(b.data(), 2);
         return static_cast<int16_t>(b[0] | (b[1] << 8));
       }
-      case svInt32: return TakeInt32Bytes();
+      case svInt32: return static_cast<int32_t>(TakeFourBytes());
       default: RaiseInvalidValue();
     }
   }
@@ -184,7 +215,10 @@ class TReader : public TFiler {
   void SkipBytes(int64_t count);
   void SkipCollection(int depth);
 
+  friend class NestingLevel;
+
   int32_t BufferEnd = 0;
+  int nestingDepth_ = 0;
   std::array<char, 255> nameScratch_;
   ScratchBlock<char> stringScratch_;
   ScratchBlock<char16_t> wideScratch_;

@@ -140,17 +140,10 @@ char* PutRun(char* out, const char* run, size_t size) {
 constexpr int32_t InlineBreakLevels = 32;
 constexpr size_t LineBreakBytes = 2 + 2 * InlineBreakLevels;
 
-// The text of EmitNewLine, carriage return, line feed and two spaces per level, for a level
-// of at most InlineBreakLevels.
+// The text of EmitNewLine for a level of at most InlineBreakLevels, as one fixed-size copy.
 char* PutLineBreak(char* out, int32_t indentLevel) {
-  static constexpr std::array<char, LineBreakBytes> Break = [] {
-    std::array<char, LineBreakBytes> text{};
-    text.fill(' ');
-    text[0] = '\r';
-    text[1] = '\n';
-    return text;
-  }();
-  std::memcpy(out, Break.data(), Break.size());
+  static_assert(LineBreakBytes <= LineBreakAndIndent.size());
+  std::memcpy(out, LineBreakAndIndent.data(), LineBreakBytes);
   return out + 2 + 2 * indentLevel;
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <exception>
 
-#include "convert/reader.h"
+#include "convert/filer.h"
 #include "convert/short_copy.h"
 
 namespace quillon {

@@ -15,10 +15,8 @@ const FormValue* FormObject::Find(std::string_view property) const {
 
 int64_t FormObject::Integer(std::string_view property, int64_t otherwise) const {
   const FormValue* value = Find(property);
-  return value && (value->Kind == svInt8 || value->Kind == svInt16 || value->Kind == svInt32 ||
-                   value->Kind == svInt64)
-             ? value->Integer
-             : otherwise;
+  return value && (IsIntegerKind(value->Kind) || value->Kind == svInt64) ? value->Integer
+                                                                         : otherwise;
 }
 
 std::string FormObject::Text(std::string_view property) const {
@@ -40,7 +38,7 @@ std::vector<std::string> TakeSetNames(TReader& reader) {
 FormValue TakeValue(TReader& reader) {
   FormValue value;
   const uint8_t tag = reader.PeekTag();
-  value.Kind = static_cast<StreamValueKind>(tag & 0x7F);
+  value.Kind = KindOf(tag);
   switch (value.Kind) {
     case svInt8:
     case svInt16:
@@ -59,19 +57,18 @@ FormValue TakeValue(TReader& reader) {
   return value;
 }
 
-FormObject TakeObject(TReader& reader, int depth) {
-  if (depth > MaxNestingDepth) Raise<EReadError>(messages::NestingTooDeep);
+FormObject TakeObject(TReader& reader) {
+  const ObjectHeader header = reader.TakeObjectHeader();
   FormObject object;
-  int32_t childPosition = 0;
-  reader.TakePrefix(object.Flags, childPosition);
-  object.ClassName = reader.TakeName().View();
-  object.Name = reader.TakeName().View();
+  object.Flags = header.Flags;
+  object.ClassName = header.ClassName.View();
+  object.Name = header.ObjectName.View();
   while (!reader.AtListEnd()) {
     std::string name(reader.TakeName().View());
     object.Properties.push_back({std::move(name), TakeValue(reader)});
   }
   reader.TakeListEnd();
-  while (!reader.AtListEnd()) object.Children.push_back(TakeObject(reader, depth + 1));
+  while (!reader.AtListEnd()) object.Children.push_back(TakeObject(reader));
   reader.TakeListEnd();
   return object;
 }
@@ -85,7 +82,7 @@ FormObject ReadFormResource(std::span<const uint8_t> resource) {
   SkipResourceHeader(stream);
   TReader reader(stream, FilerBufferSize);
   reader.TakeSignature();
-  return TakeObject(reader, 0);
+  return TakeObject(reader);
 }
 
 }  // namespace quillon

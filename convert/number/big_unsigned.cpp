@@ -137,26 +137,6 @@ int BigUnsigned::BitLength() const {
   return 64 * size_ - std::countl_zero(words_[size_ - 1]);
 }
 
-bool BigUnsigned::Bit(int position) const {
-  const int word = position / 64;
-  return word < size_ && ((words_[word] >> (position % 64)) & 1) != 0;
-}
-
-bool BigUnsigned::AnyBitBelow(int position) const {
-  const int fullWords = position / 64;
-  for (int i = 0; i < fullWords && i < size_; ++i)
-    if (words_[i] != 0) return true;
-  const int rest = position % 64;
-  return rest != 0 && fullWords < size_ && (words_[fullWords] & ((uint64_t{1} << rest) - 1)) != 0;
-}
-
-uint64_t BigUnsigned::BitsFrom(int position) const {
-  const int word = position / 64, bit = position % 64;
-  const uint64_t low = word < size_ ? words_[word] >> bit : 0;
-  const uint64_t high = (bit != 0 && word + 1 < size_) ? words_[word + 1] << (64 - bit) : 0;
-  return low | high;
-}
-
 int Compare(const BigUnsigned& a, const BigUnsigned& b) {
   if (a.size_ != b.size_) return a.size_ < b.size_ ? -1 : 1;
   for (int i = a.size_ - 1; i >= 0; --i)

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace quillon {
 
@@ -25,10 +27,8 @@ class BigUnsigned {
   void Subtract(const BigUnsigned& smaller);  // *this must not be less than smaller
 
   int BitLength() const;
-  bool Bit(int position) const;
-  bool AnyBitBelow(int position) const;
-  // The 64 bits from position upwards.
-  uint64_t BitsFrom(int position) const;
+  // The words in use, least significant first.
+  std::span<const uint64_t> Words() const { return {words_.data(), static_cast<size_t>(size_)}; }
 
   friend int Compare(const BigUnsigned& a, const BigUnsigned& b);  // -1, 0 or 1
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
+#include <span>
 
 #include "convert/number/big_unsigned.h"
 #include "convert/number/decimal_scaling.h"
@@ -21,35 +23,24 @@ Remainder FromComparison(bool restIsZero, int restAgainstOtherPart) {
   return restAgainstOtherPart == 0 ? Remainder::Half : Remainder::AboveHalf;
 }
 
-// Bits from position upwards, 64 of them, of a number in words, least significant first;
-// bits beyond the words, and below them for a negative position, are 0.
-template <size_t Size>
-uint64_t BitsFrom(const std::array<uint64_t, Size>& words, int position) {
-  if (position < 0) return position > -64 ? words[0] << -position : 0;
-  const auto word = static_cast<size_t>(position / 64);
-  const int bit = position % 64;
-  const uint64_t low = word < Size ? words[word] >> bit : 0;
-  const uint64_t high = bit != 0 && word + 1 < Size ? words[word + 1] << (64 - bit) : 0;
-  return low | high;
-}
-
-// The same for the 192-bit product of a significand and a two-word power of five; bits from
-// 1 to 191, the quotient known to fit one word.
-Truncated ShiftOut(uint64_t significand, UInt128 power, int bits) {
-  const std::array<uint64_t, 3> words = MultiplyToThreeWords(power, significand);
+// n >> bits, known to fit one word, and how the bits shifted out compare with one half; the
+// same as the two-word ShiftOut for a number of any width. bits from 1 on.
+Truncated ShiftOut(std::span<const uint64_t> n, int bits) {
   const int halfBit = bits - 1;
-  bool lowerBits =
-      (words[static_cast<size_t>(halfBit / 64)] & ((uint64_t{1} << (halfBit % 64)) - 1)) != 0;
-  for (int word = 0; word < halfBit / 64; ++word) lowerBits = lowerBits || words[word] != 0;
-  return {BitsFrom(words, bits), FromCutBits((BitsFrom(words, halfBit) & 1) != 0, lowerBits)};
+  const auto halfWord = static_cast<size_t>(halfBit / 64);
+  const uint64_t belowHalfBit = (uint64_t{1} << (halfBit % 64)) - 1;
+  bool lowerBits = halfWord < n.size() && (n[halfWord] & belowHalfBit) != 0;
+  for (size_t word = 0; word < halfWord && word < n.size(); ++word)
+    lowerBits = lowerBits || n[word] != 0;
+  return {BitsFrom(n, bits), FromCutBits((BitsFrom(n, halfBit) & 1) != 0, lowerBits)};
 }
 
-// n / (5^decimal × 2^shift) for a quotient known to fit one word, 5^decimal × 2^shift fitting
+// n / (5^five × 2^shift) for a quotient known to fit one word, 5^five × 2^shift fitting
 // one word too. The quotient of n >> shift by the power is estimated by the reciprocal and
 // corrected upwards at most twice, so no division instruction is needed.
-Truncated DivideByPowerOfFive(UInt128 n, int decimal, int shift) {
-  const uint64_t power = WordPowersOfFive[decimal];
-  const ReciprocalOfFive& reciprocal = ReciprocalsOfFive[decimal];
+Truncated DivideByPowerOfFive(UInt128 n, size_t five, int shift) {
+  const uint64_t power = WordPowersOfFive[five];
+  const ReciprocalOfFive& reciprocal = ReciprocalsOfFive[five];
   const UInt128 scaled = ShiftRight(n, shift);
   const std::array<uint64_t, 3> product = MultiplyToThreeWords(scaled, reciprocal.Multiplier);
   uint64_t quotient = ShiftRight({product[2], product[1]}, reciprocal.Shift - 64).Low;
@@ -68,54 +59,60 @@ Truncated DivideByPowerOfFive(UInt128 n, int decimal, int shift) {
   return {quotient, FromComparison(remainder == 0, against)};
 }
 
-// The work within three words: 5^Decimal fits one or two words, the product three, and a
+// The work within three words: 5^|FiveExponent| fits one or two words, the product three, and a
 // divisor one.
 bool TruncateFast(uint64_t significand, const Scaling& plan, Truncated& result) {
-  if (plan.Decimal >= 0) {
-    // x below 10^18: the scaling multiplies, and Binary is negative.
+  if (plan.FiveExponent >= 0) {
+    // x below 10^18: the scaling multiplies, and TwoExponent is negative.
     if (FitsOneWord(plan)) {
       result = MultiplyByOneWord(significand, plan);
       return true;
     }
-    if (plan.Decimal > MaxDoubleWordPowerOfFive) return false;
-    result = ShiftOut(significand, DoubleWordPowersOfFive[plan.Decimal], -plan.Binary);
+    if (plan.FiveExponent > MaxDoubleWordPowerOfFive) return false;
+    result =
+        ShiftOut(MultiplyToThreeWords(
+                     DoubleWordPowersOfFive[static_cast<size_t>(plan.FiveExponent)], significand),
+                 -plan.TwoExponent);
     return true;
   }
-  const int32_t decimal = -plan.Decimal;
-  if (decimal > MaxWordPowerOfFive) return false;
-  if (plan.Binary >= 0) {
-    if (plan.Binary > 63) return false;
-    result = DivideByPowerOfFive(ShiftLeft(UInt128{0, significand}, plan.Binary), decimal, 0);
+  if (-plan.FiveExponent > MaxWordPowerOfFive) return false;
+  const auto five = static_cast<size_t>(-plan.FiveExponent);
+  if (plan.TwoExponent >= 0) {
+    if (plan.TwoExponent > 63) return false;
+    result = DivideByPowerOfFive(ShiftLeft(UInt128{0, significand}, plan.TwoExponent), five, 0);
     return true;
   }
-  if (std::countl_zero(WordPowersOfFive[decimal]) < -plan.Binary) return false;
-  result = DivideByPowerOfFive(UInt128{0, significand}, decimal, -plan.Binary);
+  if (std::countl_zero(WordPowersOfFive[five]) < -plan.TwoExponent) return false;
+  result = DivideByPowerOfFive(UInt128{0, significand}, five, -plan.TwoExponent);
   return true;
 }
 
 // Beyond the few-word work, y is formed from a truncated power of five: significand × 5^b
-// exactly, cut to its top 128 bits, times the block power 5^(55a) with Decimal = 55a + b.
+// exactly, cut to its top 128 bits, times the block power 5^(55a) with FiveExponent = 55a + b.
 // Both truncations leave y' = y (1 - e) with e < 2^-118, so y - y' < 2^-54 as y < 2^64.
 // The cut-off part of y, its truncated top 64 bits plus at most 2^10 units of 2^-64, then
 // decides floor(y) and the comparison with one half unless it lies within that margin of
 // 1 or of one half; those rare values go the multi-word way. Out there y is never an integer
-// or an integer and a half (5^|Decimal| would have to divide the significand, or 2^-Binary),
-// so the cut-off part is below or above one half, never equal.
+// or an integer and a half (5^|FiveExponent| would have to divide the significand, or
+// 2^-TwoExponent), so the cut-off part is below or above one half, never equal.
 bool TruncateApproximately(uint64_t significand, const Scaling& plan, Truncated& result) {
-  if (plan.Decimal >= -MaxWordPowerOfFive && plan.Decimal <= MaxDoubleWordPowerOfFive) return false;
-  const int32_t block = plan.Decimal >= 0 ? plan.Decimal / BlockOfFive
-                                          : -((-plan.Decimal + BlockOfFive - 1) / BlockOfFive);
+  if (plan.FiveExponent >= -MaxWordPowerOfFive && plan.FiveExponent <= MaxDoubleWordPowerOfFive)
+    return false;
+  const int32_t block = plan.FiveExponent >= 0
+                            ? plan.FiveExponent / BlockOfFive
+                            : -((-plan.FiveExponent + BlockOfFive - 1) / BlockOfFive);
   if (block < LowestBlockOfFive || block > HighestBlockOfFive) return false;
-  const std::array<uint64_t, 3> exact =
-      MultiplyToThreeWords(DoubleWordPowersOfFive[plan.Decimal - block * BlockOfFive], significand);
+  const std::array<uint64_t, 3> exact = MultiplyToThreeWords(
+      DoubleWordPowersOfFive[static_cast<size_t>(plan.FiveExponent - block * BlockOfFive)],
+      significand);
   int top = 64 * 3;  // the bit length of the exact product
   for (size_t word = 3; word-- > 0 && exact[word] == 0;) top -= 64;
   top -= std::countl_zero(exact[static_cast<size_t>(top / 64 - 1)]);
   const ApproximatePower scaled{{BitsFrom(exact, top - 64), BitsFrom(exact, top - 128)}, top - 128};
   const ApproximatePower& power = BlockPowersOfFive[static_cast<size_t>(block - LowestBlockOfFive)];
   const ApproximatePower product = MultiplyTruncated(scaled, power);
-  // y' = product × 2^Binary, its integer part from bit position cut of the significand on.
-  const int32_t cut = -(product.Exponent + plan.Binary);
+  // y' = product × 2^TwoExponent, its integer part from bit position cut of the significand on.
+  const int32_t cut = -(product.Exponent + plan.TwoExponent);
   if (cut < 64 || cut > 128) return false;
   const std::array<uint64_t, 2> words = {product.Significand.Low, product.Significand.High};
   const uint64_t fraction = BitsFrom(words, cut - 64);
@@ -132,8 +129,9 @@ bool TruncateApproximately(uint64_t significand, const Scaling& plan, Truncated&
 // the top 64 bits of den, which can only overshoot, by at most two.
 Truncated DivideSmallQuotient(const BigUnsigned& num, const BigUnsigned& den) {
   const int low = std::max(den.BitLength() - 64, 0);
-  uint64_t quotient =
-      DivideWide({num.BitsFrom(low + 64), num.BitsFrom(low)}, den.BitsFrom(low)).Quotient;
+  uint64_t quotient = DivideWide({BitsFrom(num.Words(), low + 64), BitsFrom(num.Words(), low)},
+                                 BitsFrom(den.Words(), low))
+                          .Quotient;
   BigUnsigned product = den;
   product.MultiplyBy(quotient);
   while (Compare(product, num) > 0) {
@@ -148,16 +146,15 @@ Truncated DivideSmallQuotient(const BigUnsigned& num, const BigUnsigned& den) {
 }
 
 Truncated TruncateMultiWord(uint64_t significand, const Scaling& plan) {
-  if (plan.Decimal >= 0) {
-    BigUnsigned n = BigUnsigned::PowerOfFive(plan.Decimal);
+  if (plan.FiveExponent >= 0) {
+    BigUnsigned n = BigUnsigned::PowerOfFive(plan.FiveExponent);
     n.MultiplyBy(significand);
-    const int bits = -plan.Binary;
-    return {n.BitsFrom(bits), FromCutBits(n.Bit(bits - 1), n.AnyBitBelow(bits - 1))};
+    return ShiftOut(n.Words(), -plan.TwoExponent);
   }
-  BigUnsigned den = BigUnsigned::PowerOfFive(-plan.Decimal);
-  if (plan.Binary < 0) den.ShiftLeft(-plan.Binary);
+  BigUnsigned den = BigUnsigned::PowerOfFive(-plan.FiveExponent);
+  if (plan.TwoExponent < 0) den.ShiftLeft(-plan.TwoExponent);
   BigUnsigned num(significand);
-  if (plan.Binary > 0) num.ShiftLeft(plan.Binary);
+  if (plan.TwoExponent > 0) num.ShiftLeft(plan.TwoExponent);
   return DivideSmallQuotient(num, den);
 }
 
@@ -199,17 +196,17 @@ Truncated Truncate(uint64_t significand, const Scaling& plan) {
 
 FifteenDigits RoundToFifteenDigitsBeyondOneWord(uint64_t significand,
                                                 const decimal_scaling::Scaling& plan) {
-  return CutToFifteen(Truncate(significand, plan), plan.Exponent);
+  return CutToFifteen(Truncate(significand, plan), plan.DecimalExponent);
 }
 
 EighteenDigits RoundToEighteenDigits(uint64_t significand, int32_t binaryExponent) {
   const Scaling plan = PlanScaling(binaryExponent);
-  return Round(Truncate(significand, plan), plan.Exponent);
+  return Round(Truncate(significand, plan), plan.DecimalExponent);
 }
 
 EighteenDigits RoundToEighteenDigitsMultiWord(uint64_t significand, int32_t binaryExponent) {
   const Scaling plan = PlanScaling(binaryExponent);
-  return Round(TruncateMultiWord(significand, plan), plan.Exponent);
+  return Round(TruncateMultiWord(significand, plan), plan.DecimalExponent);
 }
 
 }  // namespace quillon

@@ -21,7 +21,7 @@ struct EighteenDigits {
 // 80-bit extended format's finite values, from -16445 to 16320.
 EighteenDigits RoundToEighteenDigits(uint64_t significand, int32_t binaryExponent);
 
-// Where 5^Decimal does not fit one word: the rest of RoundToFifteenDigits.
+// Where 5^FiveExponent does not fit one word: the rest of RoundToFifteenDigits.
 FifteenDigits RoundToFifteenDigitsBeyondOneWord(uint64_t significand,
                                                 const decimal_scaling::Scaling& plan);
 
@@ -31,7 +31,8 @@ FifteenDigits RoundToFifteenDigitsBeyondOneWord(uint64_t significand,
 inline FifteenDigits RoundToFifteenDigits(uint64_t significand, int32_t binaryExponent) {
   using namespace decimal_scaling;
   const Scaling plan = PlanScaling(binaryExponent);
-  if (FitsOneWord(plan)) return CutToFifteen(MultiplyByOneWord(significand, plan), plan.Exponent);
+  if (FitsOneWord(plan))
+    return CutToFifteen(MultiplyByOneWord(significand, plan), plan.DecimalExponent);
   return RoundToFifteenDigitsBeyondOneWord(significand, plan);
 }
 

@@ -3,6 +3,7 @@
 // floating-point text of a common value makes no call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "convert/number/powers_of_five.h"
@@ -33,13 +34,13 @@ struct Truncated {
   Remainder Rest = Remainder::Zero;
 };
 
-// x = significand × 2^binaryExponent is scaled to y = x × 10^Decimal = significand ×
-// 5^Decimal × 2^Binary. Exponent is the first guess of the decimal exponent P: it is the
-// true one or one below it, so y lies in [10^17, 10^19).
+// x = significand × 2^binaryExponent is scaled to y = x × 10^FiveExponent = significand ×
+// 5^FiveExponent × 2^TwoExponent. DecimalExponent is the first guess of the exponent P of the
+// text, |x| = 0.D × 10^P: it is the true one or one below it, so y lies in [10^17, 10^19).
 struct Scaling {
-  int32_t Exponent = 0;
-  int32_t Decimal = 0;
-  int32_t Binary = 0;
+  int32_t DecimalExponent = 0;
+  int32_t FiveExponent = 0;  // also the power of ten x is scaled by
+  int32_t TwoExponent = 0;
 };
 
 // floor(k × log10 2) + 1 for the top bit of x at 2^k. The 32-bit fixed-point constant gives
@@ -47,8 +48,8 @@ struct Scaling {
 inline Scaling PlanScaling(int32_t binaryExponent) {
   const int64_t topBit = binaryExponent + 63;
   const auto exponent = static_cast<int32_t>((topBit * 1292913986) >> 32) + 1;
-  const int32_t decimal = 18 - exponent;
-  return {exponent, decimal, binaryExponent + decimal};
+  const int32_t five = 18 - exponent;
+  return {exponent, five, binaryExponent + five};
 }
 
 inline Remainder FromCutBits(bool halfBit, bool lowerBits) {
@@ -63,14 +64,16 @@ inline Truncated ShiftOut(UInt128 n, int bits) {
           FromCutBits((cut.High >> 63) != 0, (cut.High << 1) != 0 || cut.Low != 0)};
 }
 
-// x below 10^18 and from about 10^-9 on: 5^Decimal fits one word.
+// x below 10^18 and from about 10^-9 on: 5^FiveExponent fits one word.
 inline bool FitsOneWord(const Scaling& plan) {
-  return plan.Decimal >= 0 && plan.Decimal <= MaxWordPowerOfFive;
+  return plan.FiveExponent >= 0 && plan.FiveExponent <= MaxWordPowerOfFive;
 }
 
 // For such x: y is one product, shifted.
 inline Truncated MultiplyByOneWord(uint64_t significand, const Scaling& plan) {
-  return ShiftOut(MultiplyWide(significand, WordPowersOfFive[plan.Decimal]), -plan.Binary);
+  return ShiftOut(
+      MultiplyWide(significand, WordPowersOfFive[static_cast<size_t>(plan.FiveExponent)]),
+      -plan.TwoExponent);
 }
 
 // With y = Quotient + a rest below 1, the first rounding gives N = round(y), ties to even, and

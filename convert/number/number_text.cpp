@@ -2,16 +2,16 @@
 
 #include <cstring>
 
+#include "convert/conversion_state.h"
 #include "convert/errors.h"
 #include "convert/number/decimal_rounding.h"
 #include "convert/number/digit_block.h"
-#include "convert/number/integer_digits.h"
 #include "convert/process_facts.h"
 
 namespace quillon {
 
 namespace {
-constexpr uint64_t TenToThe15 = 1000000000000000u;
+using decimal_scaling::TenToThe15;
 constexpr int MaxDigits = 15;
 constexpr DigitBlock ZeroChars = {0x3030303030303030u, 0x3030303030303030u};
 

@@ -1,14 +1,28 @@
-// Text of the numeric kinds: 15-digit floating-point text, suffix letters, Int64.
+// Text of the numeric kinds: 15-digit floating-point text, suffix letters, Int64 and the
+// decimal text of integers. The one header of this folder that the rest of the core includes.
+//
+// The floating-point text rounds exactly, twice: the binary magnitude to 18 decimal digits,
+// ties to even, then those to 15, half up. The exact value is scaled by a power of ten into
+// [10^17, 10^19) and truncated there, the cheapest way that is exact for it being taken:
+//  1. one word: from about 10^-9 to 10^18, where 5^k fits 64 bits, one product and a shift,
+//     all inline (most values of a form);
+//  2. three words: from about 10^-37 on and up to about 10^45, a two-word power of five times
+//     the significand, or a division by a one-word power of five through its reciprocal;
+//  3. beyond that a truncated power of five, 5^(55a) from a table, whose bounded error decides
+//     the result unless the scaled value lies within 2^-53 of an integer or of a half;
+//  4. multi-word arithmetic for those few: the plain way, which tests hold the others against.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
-#include "convert/conversion_state.h"
 #include "convert/number/extended.h"
+#include "convert/number/integer_digits.h"
 
 namespace quillon {
+
+struct ConversionState;
 
 // The text of one number, held in place so that forming it allocates nothing: written
 // from Start() on by a cursor kept in a register, then closed at its end by Finish. Room

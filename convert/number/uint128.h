@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace quillon {
 
@@ -60,6 +62,17 @@ constexpr std::array<uint64_t, 4> MultiplyToFourWords(UInt128 a, UInt128 b) {
   const uint64_t word1 = AddWithCarry(low[1], high[0], carry);
   const uint64_t word2 = AddWithCarry(low[2], high[1], carry);
   return {low[0], word1, word2, high[2] + carry};
+}
+
+// The 64 bits from position upwards of a number in words, least significant first; bits
+// beyond the words, and below them for a negative position, are 0.
+constexpr uint64_t BitsFrom(std::span<const uint64_t> words, int position) {
+  if (position < 0) return position > -64 && !words.empty() ? words[0] << -position : 0;
+  const auto word = static_cast<size_t>(position / 64);
+  const int bit = position % 64;
+  const uint64_t low = word < words.size() ? words[word] >> bit : 0;
+  const uint64_t high = bit != 0 && word + 1 < words.size() ? words[word + 1] << (64 - bit) : 0;
+  return low | high;
 }
 
 struct WideQuotient {

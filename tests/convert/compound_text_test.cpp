@@ -224,6 +224,25 @@ TEST(CompoundValues, RefuseNestingDeeperThanTheLimit) {
   }
 }
 
+// The deepest indentation there is: a string's lines in the last of the collections nested as
+// deep as allowed, one level for the root's properties, two for each collection (its items and
+// their properties) and one for the string's own lines.
+TEST(CompoundValues, IndentTheDeepestNestingInFull) {
+  const int collections = MaxNestingDepth - 1;
+  Form form = Root();
+  form.Prop("Deep");
+  for (int i = 0; i < collections; ++i) form.Collection().Item().Prop("Sub");
+  form.String(std::string(65, 'x'));
+  for (int i = 0; i < collections; ++i) form.End().End();
+  const auto result = ConvertStream(form.End().End().Stream());
+  ASSERT_EQ(result.ErrorMessage, "");
+  const std::string deepest(2 * (2 + 2 * static_cast<size_t>(collections)), ' ');
+  EXPECT_NE(result.Text.find("\r\n" + deepest + "'" + std::string(64, 'x') + "' +\r\n" + deepest +
+                             "'x'\r\n"),
+            std::string::npos);
+  EXPECT_EQ(result.Text.find(deepest + "   "), std::string::npos);
+}
+
 TEST(BytesToHex, WritesTwoUpperCaseDigitsPerByte) {
   const std::vector<uint8_t> bytes = {0x00, 0x0A, 0x9F, 0xF0, 0xFF};
   std::string text(10, '?');

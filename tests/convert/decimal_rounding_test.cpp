@@ -206,7 +206,8 @@ TEST(BlockPowersOfFive, FallShortOfTheirPowersByLessThanTheBound) {
     const int length = exact.BitLength();
     const ApproximatePower power = at(block);
     EXPECT_EQ(power.Exponent, length - 128);
-    const UInt128 top = {exact.BitsFrom(length - 64), exact.BitsFrom(length - 128)};
+    const UInt128 top = {BitsFrom(exact.Words(), length - 64),
+                         BitsFrom(exact.Words(), length - 128)};
     EXPECT_EQ(power.Significand.High, top.High);
     EXPECT_LE(power.Significand.Low, top.Low);
     EXPECT_LT(top.Low - power.Significand.Low, uint64_t{1} << 9);  // 2^-119 of 2^128

@@ -13,6 +13,7 @@
 #include "convert/number/decimal_rounding.h"
 #include "convert/number/extended.h"
 #include "convert/process_facts.h"
+#include "convert/reader.h"
 #include "tests/convert/nearest_extended.h"
 #include "tests/support/form_builder.h"
 
