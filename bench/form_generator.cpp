@@ -98,7 +98,8 @@ Extended80 RandomExtended(Random& random) {
   x.Bytes[7] |= 0x80;  // the integer bit of a normal number
   const uint32_t exponent = 16383 - 20 + static_cast<uint32_t>(random.Below(40));
   x.Bytes[8] = static_cast<uint8_t>(exponent);
-  x.Bytes[9] = static_cast<uint8_t>((exponent >> 8) | (random.Below(2) << 7));
+  x.Bytes[9] =
+      static_cast<uint8_t>((exponent >> 8) | (static_cast<uint32_t>(random.Below(2)) << 7));
   return x;
 }
 

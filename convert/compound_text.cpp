@@ -13,7 +13,8 @@ namespace {
 // and low nibble put side by side in that order, and each nibble turned into its digit by
 // adding '0', and 7 more where it stands for a letter.
 uint64_t HexDigitsOfFour(const uint8_t* bytes) {
-  uint64_t x = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (uint64_t{bytes[3]} << 24);
+  uint64_t x = uint64_t{bytes[0]} | (uint64_t{bytes[1]} << 8) | (uint64_t{bytes[2]} << 16) |
+               (uint64_t{bytes[3]} << 24);
   x = (x | (x << 16)) & 0x0000FFFF0000FFFFu;
   x = (x | (x << 8)) & 0x00FF00FF00FF00FFu;
   const uint64_t nibbles = ((x >> 4) & 0x000F000F000F000Fu) | ((x & 0x000F000F000F000Fu) << 8);

@@ -129,7 +129,7 @@ class TReader : public TFiler {
 
   uint8_t TakeTag() {
     if (BufferPos == BufferEnd) Refill();
-    return Buffer[BufferPos++];
+    return Buffer[static_cast<size_t>(BufferPos++)];
   }
   uint8_t PeekTag() {
     const uint8_t tag = TakeTag();

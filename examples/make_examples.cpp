@@ -97,7 +97,7 @@ std::vector<uint8_t> MainForm() {
 Extended80 ExtendedOnePointFive() {
   Extended80 x;
   const uint64_t significand = 0xC000'0000'0000'0000;  // 1.1 in binary, integer bit explicit
-  for (int i = 0; i < 8; ++i) x.Bytes[i] = static_cast<uint8_t>(significand >> (8 * i));
+  for (size_t i = 0; i < 8; ++i) x.Bytes[i] = static_cast<uint8_t>(significand >> (8 * i));
   x.Bytes[8] = 0xFF;  // exponent 16383: 2 to the power 0
   x.Bytes[9] = 0x3F;
   return x;

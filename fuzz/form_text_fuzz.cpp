@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckConversion({data, size});
 
   quillon::DoubleByteSystem = true;
-  for (int lead = 0x81; lead <= 0x9F; ++lead) quillon::LeadByteSet.set(lead);
-  for (int lead = 0xE0; lead <= 0xFC; ++lead) quillon::LeadByteSet.set(lead);
+  for (size_t lead = 0x81; lead <= 0x9F; ++lead) quillon::LeadByteSet.set(lead);
+  for (size_t lead = 0xE0; lead <= 0xFC; ++lead) quillon::LeadByteSet.set(lead);
   quillon::WideToAnsi = DoubleByteFromWide;
   CheckConversion({data, size});
   quillon::WideToAnsi = singleByteWideToAnsi;

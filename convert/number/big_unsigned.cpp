@@ -38,9 +38,9 @@ BigUnsigned& BigUnsigned::operator=(const BigUnsigned& other) {
 
 // The scaling's bounds keep every number within Capacity; this guards the arithmetic
 // against a caller that breaks them.
-void BigUnsigned::Grow(int size) {
+void BigUnsigned::Grow(size_t size) {
   if (size > Capacity) throw std::length_error("BigUnsigned capacity exceeded");
-  for (int i = size_; i < size; ++i) words_[i] = 0;
+  for (size_t i = size_; i < size; ++i) words_[i] = 0;
   size_ = size;
 }
 
@@ -51,7 +51,8 @@ void BigUnsigned::Trim() {
 // By squaring: the work is dominated by the last square, about a quarter of what
 // multiplying word by word would cost.
 BigUnsigned BigUnsigned::PowerOfFive(int exponent) {
-  if (exponent <= MaxWordPowerOfFive) return BigUnsigned(WordPowersOfFive[exponent]);
+  if (exponent <= MaxWordPowerOfFive)
+    return BigUnsigned(WordPowersOfFive[static_cast<size_t>(exponent)]);
   BigUnsigned power = PowerOfFive(exponent / 2);
   power.Square();
   if (exponent % 2 != 0) power.MultiplyBy(5);
@@ -60,7 +61,7 @@ BigUnsigned BigUnsigned::PowerOfFive(int exponent) {
 
 void BigUnsigned::MultiplyBy(uint64_t factor) {
   uint64_t carry = 0;
-  for (int i = 0; i < size_; ++i) {
+  for (size_t i = 0; i < size_; ++i) {
     const UInt128 product = MultiplyAdd(words_[i], factor, carry, 0);
     words_[i] = product.Low;
     carry = product.High;
@@ -74,13 +75,13 @@ void BigUnsigned::MultiplyBy(uint64_t factor) {
 
 // Each cross product is formed once and doubled, then the squares of the words are added.
 void BigUnsigned::Square() {
-  const int n = size_;
+  const size_t n = size_;
   if (2 * n > Capacity) throw std::length_error("BigUnsigned capacity exceeded");
   std::array<uint64_t, Capacity> square;
-  for (int i = 0; i < 2 * n; ++i) square[i] = 0;
-  for (int i = 0; i < n; ++i) {
+  for (size_t i = 0; i < 2 * n; ++i) square[i] = 0;
+  for (size_t i = 0; i < n; ++i) {
     uint64_t carry = 0;
-    for (int j = i + 1; j < n; ++j) {
+    for (size_t j = i + 1; j < n; ++j) {
       const UInt128 p = MultiplyAdd(words_[i], words_[j], square[i + j], carry);
       square[i + j] = p.Low;
       carry = p.High;
@@ -88,13 +89,13 @@ void BigUnsigned::Square() {
     square[i + n] = carry;
   }
   uint64_t shiftedOut = 0;
-  for (int i = 0; i < 2 * n; ++i) {
+  for (size_t i = 0; i < 2 * n; ++i) {
     const uint64_t word = square[i];
     square[i] = (word << 1) | shiftedOut;
     shiftedOut = word >> 63;
   }
   uint64_t carry = 0;
-  for (int i = 0; i < n; ++i) {
+  for (size_t i = 0; i < n; ++i) {
     const UInt128 diagonal = MultiplyWide(words_[i], words_[i]);
     const UInt128 low = MultiplyAdd(1, square[2 * i], diagonal.Low, carry);
     const UInt128 high = MultiplyAdd(1, square[2 * i + 1], diagonal.High, low.High);
@@ -102,28 +103,29 @@ void BigUnsigned::Square() {
     square[2 * i + 1] = high.Low;
     carry = high.High;
   }
-  for (int i = 0; i < 2 * n; ++i) words_[i] = square[i];
+  for (size_t i = 0; i < 2 * n; ++i) words_[i] = square[i];
   size_ = 2 * n;
   Trim();
 }
 
 void BigUnsigned::ShiftLeft(int bits) {
   if (size_ == 0 || bits == 0) return;
-  const int wordShift = bits / 64, bitShift = bits % 64;
-  const int oldSize = size_;
+  const auto wordShift = static_cast<size_t>(bits / 64);
+  const int bitShift = bits % 64;
+  const size_t oldSize = size_;
   Grow(size_ + wordShift + 1);
-  for (int i = oldSize - 1; i >= 0; --i) {
+  for (size_t i = oldSize; i-- > 0;) {
     const uint64_t word = words_[i];
     words_[i + wordShift + 1] |= bitShift != 0 ? word >> (64 - bitShift) : 0;
     words_[i + wordShift] = word << bitShift;
   }
-  for (int i = 0; i < wordShift; ++i) words_[i] = 0;
+  for (size_t i = 0; i < wordShift; ++i) words_[i] = 0;
   Trim();
 }
 
 void BigUnsigned::Subtract(const BigUnsigned& smaller) {
   uint64_t borrow = 0;
-  for (int i = 0; i < size_; ++i) {
+  for (size_t i = 0; i < size_; ++i) {
     const uint64_t subtrahend = i < smaller.size_ ? smaller.words_[i] : 0;
     const uint64_t difference = words_[i] - subtrahend - borrow;
     borrow = (words_[i] < subtrahend || (words_[i] == subtrahend && borrow != 0)) ? 1 : 0;
@@ -134,12 +136,12 @@ void BigUnsigned::Subtract(const BigUnsigned& smaller) {
 
 int BigUnsigned::BitLength() const {
   if (size_ == 0) return 0;
-  return 64 * size_ - std::countl_zero(words_[size_ - 1]);
+  return 64 * static_cast<int>(size_) - std::countl_zero(words_[size_ - 1]);
 }
 
 int Compare(const BigUnsigned& a, const BigUnsigned& b) {
   if (a.size_ != b.size_) return a.size_ < b.size_ ? -1 : 1;
-  for (int i = a.size_ - 1; i >= 0; --i)
+  for (size_t i = a.size_; i-- > 0;)
     if (a.words_[i] != b.words_[i]) return a.words_[i] < b.words_[i] ? -1 : 1;
   return 0;
 }

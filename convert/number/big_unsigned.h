@@ -12,7 +12,7 @@ namespace quillon {
 class BigUnsigned {
  public:
   // 5^4949 times a 64-bit significand, the widest number the scaling forms, has 11556 bits.
-  static constexpr int Capacity = 184;
+  static constexpr size_t Capacity = 184;
 
   explicit BigUnsigned(uint64_t value);
   static BigUnsigned PowerOfFive(int exponent);
@@ -28,16 +28,16 @@ class BigUnsigned {
 
   int BitLength() const;
   // The words in use, least significant first.
-  std::span<const uint64_t> Words() const { return {words_.data(), static_cast<size_t>(size_)}; }
+  std::span<const uint64_t> Words() const { return {words_.data(), size_}; }
 
   friend int Compare(const BigUnsigned& a, const BigUnsigned& b);  // -1, 0 or 1
 
  private:
-  void Grow(int size);
+  void Grow(size_t size);
   void Trim();
 
   std::array<uint64_t, Capacity> words_;  // least significant first; only size_ are valid
-  int size_ = 0;                          // no leading zero word
+  size_t size_ = 0;                       // no leading zero word
 };
 
 }  // namespace quillon

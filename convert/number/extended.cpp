@@ -44,7 +44,7 @@ Extended80 Compose(const ExtendedParts& parts) {
 
 Extended80 ComposeExtended(bool negative, int32_t exponentField, uint64_t significand) {
   Extended80 x;
-  for (int i = 0; i < 8; ++i) x.Bytes[i] = static_cast<uint8_t>(significand >> (8 * i));
+  for (size_t i = 0; i < 8; ++i) x.Bytes[i] = static_cast<uint8_t>(significand >> (8 * i));
   const unsigned word =
       (negative ? 0x8000u : 0u) | (static_cast<unsigned>(exponentField) & 0x7FFFu);
   x.Bytes[8] = static_cast<uint8_t>(word);

@@ -18,12 +18,12 @@ class IntegerDigits {
     // Two digits per division: integers are most of a form's values.
     while (magnitude >= 100) {
       at -= 2;
-      std::memcpy(at, &DigitPairs[2 * (magnitude % 100)], 2);
+      std::memcpy(at, &DigitPairs[static_cast<size_t>(2 * (magnitude % 100))], 2);
       magnitude /= 100;
     }
     if (magnitude >= 10) {
       at -= 2;
-      std::memcpy(at, &DigitPairs[2 * magnitude], 2);
+      std::memcpy(at, &DigitPairs[static_cast<size_t>(2 * magnitude)], 2);
     } else {
       *--at = static_cast<char>('0' + magnitude);
     }

@@ -104,11 +104,11 @@ inline constexpr std::array<ApproximatePower, HighestBlockOfFive - LowestBlockOf
       }
       const ApproximatePower up{block, 0}, down{quotient, -255};
       std::array<ApproximatePower, HighestBlockOfFive - LowestBlockOfFive + 1> powers{};
-      constexpr int zero = -LowestBlockOfFive;
+      constexpr auto zero = static_cast<size_t>(-LowestBlockOfFive);
       powers[zero] = {{uint64_t{1} << 63, 0}, -127};
-      for (int a = 1; a <= HighestBlockOfFive; ++a)
+      for (size_t a = 1; a <= HighestBlockOfFive; ++a)
         powers[zero + a] = MultiplyTruncated(powers[zero + a - 1], up);
-      for (int a = 1; a <= -LowestBlockOfFive; ++a)
+      for (size_t a = 1; a <= zero; ++a)
         powers[zero - a] = MultiplyTruncated(powers[zero - a + 1], down);
       return powers;
     }();

@@ -41,7 +41,7 @@ constexpr UInt128 MultiplyWide(uint64_t a, uint64_t b) {
 constexpr uint64_t AddWithCarry(uint64_t a, uint64_t b, uint64_t& carry) {
   const uint64_t sum = a + b;
   const uint64_t total = sum + carry;
-  carry = (sum < a ? 1 : 0) + (total < sum ? 1 : 0);
+  carry = (sum < a ? 1u : 0u) + (total < sum ? 1u : 0u);
   return total;
 }
 

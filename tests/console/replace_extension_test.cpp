@@ -38,8 +38,8 @@ TEST(ReplaceExtension, TakesAnyExtension) {
 // backslash.
 LeadBytes ShiftJisLeads() {
   LeadBytes leads;
-  for (int b = 0x81; b <= 0x9F; ++b) leads.set(b);
-  for (int b = 0xE0; b <= 0xFC; ++b) leads.set(b);
+  for (size_t b = 0x81; b <= 0x9F; ++b) leads.set(b);
+  for (size_t b = 0xE0; b <= 0xFC; ++b) leads.set(b);
   return leads;
 }
 

@@ -92,7 +92,7 @@ TEST(RoundToEighteenDigits, FastAndMultiWordPathsAgree) {
 TEST(RoundToEighteenDigits, DividesExactlyAtWholeAndHalfQuotients) {
   std::mt19937_64 random(527);
   for (int d = 1; d <= 27; ++d) {
-    const uint64_t power = WordPowersOfFive[d];
+    const uint64_t power = WordPowersOfFive[static_cast<size_t>(d)];
     for (int i = 0; i < 300; ++i) {
       const uint64_t q = random() % (~uint64_t{0} / power) + 1;
       const uint64_t multiple = q * power;

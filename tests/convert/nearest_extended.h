@@ -74,7 +74,7 @@ inline Extended80 NearestExtended(bool negative, Natural numerator, Natural deno
     shifted.back().Double();
   }
   uint64_t significand = 0;
-  for (int i = 63; i >= 0; --i) {
+  for (size_t i = 64; i-- > 0;) {
     if (Compare(numerator, shifted[i]) >= 0) {
       numerator.Subtract(shifted[i]);
       significand |= uint64_t{1} << i;

@@ -178,15 +178,15 @@ TEST(EmitString, BreaksSegmentsAtAnyIndentation) {
     form.Prop("Caption").String(x64 + "y").End();
     std::vector<std::string> lines = {"object Form1: TForm1"};
     for (int level = 1; level < depth; ++level) {
-      lines.push_back(std::string(2 * level, ' ') + "object P: TPanel");
+      lines.push_back(std::string(2 * static_cast<size_t>(level), ' ') + "object P: TPanel");
     }
-    const std::string indent(2 * depth, ' ');
+    const std::string indent(2 * static_cast<size_t>(depth), ' ');
     lines.push_back(indent + "Caption = ");
     lines.push_back(indent + "  '" + x64 + "' +");
     lines.push_back(indent + "  'y'");
     for (int level = depth - 1; level >= 0; --level) {
       form.End();
-      lines.push_back(std::string(2 * level, ' ') + "end");
+      lines.push_back(std::string(2 * static_cast<size_t>(level), ' ') + "end");
     }
     std::string expected;
     for (const auto& line : lines) expected += line + "\r\n";
@@ -271,8 +271,8 @@ class DoubleByte : public ::testing::Test {
   void SetUp() override {
     DoubleByteSystem = true;
     LeadByteSet.reset();
-    for (int b = 0x81; b <= 0x9F; ++b) LeadByteSet.set(b);
-    for (int b = 0xE0; b <= 0xFC; ++b) LeadByteSet.set(b);
+    for (size_t b = 0x81; b <= 0x9F; ++b) LeadByteSet.set(b);
+    for (size_t b = 0xE0; b <= 0xFC; ++b) LeadByteSet.set(b);
   }
   void TearDown() override {
     DoubleByteSystem = savedSystem_;

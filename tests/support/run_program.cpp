@@ -36,7 +36,7 @@ struct Pipe {
   void CloseWrite() { CloseEnd(1); }
 
  private:
-  void CloseEnd(int which) {
+  void CloseEnd(size_t which) {
     if (Ends[which] >= 0) ::close(Ends[which]);
     Ends[which] = -1;
   }

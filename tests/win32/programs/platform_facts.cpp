@@ -25,7 +25,8 @@ std::string LeadRanges(const quillon::LeadBytes& leads) {
 
 std::string Hex(const std::string& bytes) {
   std::string hex;
-  for (unsigned char byte : bytes) {
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
     char digits[4];
     std::snprintf(digits, sizeof digits, "%02X", byte);
     hex += digits;
