@@ -114,33 +114,14 @@ void QtEdit::SetText(const std::string& text) {
   setText(QFile::decodeName(QByteArray::fromStdString(text)));
 }
 
-// No button is the default: Enter in an edit field presses nothing.
+// No button is the window's default, so Enter in an edit field presses nothing; as on Windows,
+// Enter presses the button that has the focus, which looks the default meanwhile.
 QtButton::QtButton(const FormObject& description, QWidget* parent) : QPushButton(parent) {
   setText(AnsiText(description.Text("Caption")));
-  setAutoDefault(false);
+  setAutoDefault(true);
   setDefault(false);
   ApplyBounds(*this, description);
   connect(this, &QPushButton::clicked, this, [this] { Click(); });
-}
-
-void PrepareFileDialog(QFileDialog& dialog, const FormObject& description,
-                       QFileDialog::AcceptMode mode) {
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(mode);
-  dialog.setFileMode(QFileDialog::AnyFile);  // the open dialog does not insist the file exists
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, mode == QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QString());
-  dialog.setNameFilters(QtNameFilters(description.Text("Filter")));
-  dialog.setSizeGripEnabled(true);
-}
-
-bool RunFileDialog(QFileDialog& dialog, std::string& fileName) {
-  if (!fileName.empty()) dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(fileName)));
-  if (dialog.exec() != QDialog::Accepted) return false;
-  const QStringList chosen = dialog.selectedFiles();
-  if (chosen.isEmpty() || chosen.first().isEmpty()) return false;
-  fileName = QFile::encodeName(chosen.first()).toStdString();
-  return true;
 }
 
 }  // namespace quillon

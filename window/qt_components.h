@@ -2,7 +2,6 @@
 // the Qt parent owns it.
 #pragma once
 
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,23 +46,5 @@ class QtButton final : public QPushButton, public TButton {
  public:
   QtButton(const FormObject& description, QWidget* parent);
 };
-
-// Qt's own file dialog (the same on every system, and reachable by the tests), kept for the
-// window's life so that it offers the name and the filter it last returned again.
-void PrepareFileDialog(QFileDialog& dialog, const FormObject& description,
-                       QFileDialog::AcceptMode mode);
-bool RunFileDialog(QFileDialog& dialog, std::string& fileName);
-
-template <class Component>
-class QtFileDialog final : public QFileDialog, public Component {
- public:
-  QtFileDialog(const FormObject& description, QWidget* parent, AcceptMode mode)
-      : QFileDialog(parent) {
-    PrepareFileDialog(*this, description, mode);
-  }
-  bool Execute() override { return RunFileDialog(*this, Component::FileName); }
-};
-using QtOpenDialog = QtFileDialog<TOpenDialog>;
-using QtSaveDialog = QtFileDialog<TSaveDialog>;
 
 }  // namespace quillon

@@ -1,12 +1,15 @@
 #include "window/qt_toolkit.h"
 
+#include <QApplication>
 #include <QFile>
-#include <QMessageBox>
 #include <memory>
 #include <utility>
 
 #include "convert/errors.h"
 #include "window/qt_components.h"
+#include "window/qt_file_dialog.h"
+#include "window/qt_message_form.h"
+#include "window/qt_style.h"
 
 namespace quillon {
 
@@ -30,22 +33,12 @@ Dialog& DialogForParent(const FormObject& description, QWidget* parent,
 
 }  // namespace
 
-QStringList QtNameFilters(std::string_view filter) {
-  QStringList filters;
-  const QStringList parts = AnsiText(std::string(filter)).split(QLatin1Char('|'));
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
-    const QString bracketed = QStringLiteral("(") + patterns + QStringLiteral(")");
-    filters.append(parts[i].endsWith(bracketed) ? parts[i]
-                                                : parts[i] + QLatin1Char(' ') + bracketed);
-  }
-  return filters;
-}
-
 QString QtMessageText(const std::string& text) {
   return QFile::decodeName(QByteArray::fromStdString(text))
       .replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
+
+QtToolkit::QtToolkit() { QApplication::setStyle(std::make_unique<QtStyle>().release()); }
 
 std::unique_ptr<TFormWindow> QtToolkit::CreateWindow(const FormObject& form) {
   auto window = std::make_unique<QtWindow>(form);
@@ -76,25 +69,23 @@ void QtToolkit::SetTabOrder(const std::vector<TComponent*>& order) {
 }
 
 namespace {
-void ShowBox(QWidget* owner, QMessageBox::Icon icon, const QString& title,
+void ShowBox(QWidget* owner, QStyle::StandardPixmap icon, const QString& title,
              const std::string& text) {
-  QMessageBox box(icon, title, QtMessageText(text), QMessageBox::Ok, owner);
-  box.setDefaultButton(QMessageBox::Ok);
-  box.setEscapeButton(QMessageBox::Ok);
+  QtMessageForm box(icon, title, QtMessageText(text), owner);
   box.exec();
 }
 }  // namespace
 
 void QtToolkit::MessageDlg(const std::string& text, TMsgDlgType type) {
   if (type == TMsgDlgType::mtError) {
-    ShowBox(window_, QMessageBox::Critical, QStringLiteral("Error"), text);
+    ShowBox(window_, QStyle::SP_MessageBoxCritical, QStringLiteral("Error"), text);
   } else {
-    ShowBox(window_, QMessageBox::Information, QStringLiteral("Information"), text);
+    ShowBox(window_, QStyle::SP_MessageBoxInformation, QStringLiteral("Information"), text);
   }
 }
 
 void QtToolkit::ShowExceptionBox(const std::string& title, const std::string& text) {
-  ShowBox(window_, QMessageBox::Critical, AnsiText(title), text);
+  ShowBox(window_, QStyle::SP_MessageBoxCritical, AnsiText(title), text);
 }
 
 }  // namespace quillon

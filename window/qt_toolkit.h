@@ -18,16 +18,14 @@ inline QString AnsiText(const std::string& text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A filter of description and pattern pairs, "Text files (*.txt)|*.txt|...", as Qt's name
-// filters: each description followed by its patterns in brackets unless it ends in them already.
-QStringList QtNameFilters(std::string_view filter);
-
 // A message holds file names in the system's encoding and breaks lines at carriage returns;
 // Qt breaks them at line feeds.
 QString QtMessageText(const std::string& text);
 
+// Made after the QApplication; gives the application its style.
 class QtToolkit final : public TToolkit {
  public:
+  QtToolkit();
   std::unique_ptr<TFormWindow> CreateWindow(const FormObject& form) override;
   TComponent& CreateComponent(const FormObject& description, TComponent& parent) override;
   void SetTabOrder(const std::vector<TComponent*>& order) override;

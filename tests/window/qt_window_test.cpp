@@ -2,14 +2,18 @@
 // dialogs and message boxes, with every modal dialog answered by the test.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QListView>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 #include <deque>
 #include <functional>
@@ -19,6 +23,7 @@
 #include "tests/window/temp_directory.h"
 #include "window/main.h"
 #include "window/main_form_resource.h"
+#include "window/qt_message_form.h"
 #include "window/qt_toolkit.h"
 
 namespace quillon {
@@ -41,7 +46,8 @@ class ModalAnswerer : public QObject {
  private:
   void Look() {
     QPointer<QWidget> modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible()) return;
+    if (busy_ || !modal || !modal->isVisible()) return;
+    busy_ = true;  // an answer that waits runs the event loop, and with it this timer
     if (answers_.empty()) {
       ++Unanswered;
     } else {
@@ -53,7 +59,9 @@ class ModalAnswerer : public QObject {
     if (modal && modal->isVisible()) {
       if (auto* dialog = qobject_cast<QDialog*>(modal.data())) dialog->reject();
     }
+    busy_ = false;
   }
+  bool busy_ = false;
   QTimer timer_;
   std::deque<Answer> answers_;
 };
@@ -62,19 +70,33 @@ QWidget* WidgetOf(TComponent* component) { return dynamic_cast<QWidget*>(compone
 
 QByteArray Utf8(const std::string& text) { return QByteArray::fromStdString(text); }
 
-// Checks a message box and presses its one button.
-ModalAnswerer::Answer ExpectBox(QMessageBox::Icon icon, QString title, QString text) {
+QRect ScreenArea(QWidget* widget) { return widget->screen()->availableGeometry(); }
+
+// Checks a message box, which stands in the middle of the screen, and presses its one button.
+ModalAnswerer::Answer ExpectBox(QStyle::StandardPixmap icon, QString title, QString text) {
   return [=](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
+    auto* box = dynamic_cast<QtMessageForm*>(modal);
     QVERIFY(box);
-    QCOMPARE(box->icon(), icon);
+    QCOMPARE(box->Icon(), icon);
     QCOMPARE(box->windowTitle(), title);
-    QCOMPARE(box->text(), text);
-    QCOMPARE(box->buttons().size(), 1);
-    QCOMPARE(box->standardButton(box->buttons().first()), QMessageBox::Ok);
-    QCOMPARE(box->defaultButton(), box->button(QMessageBox::Ok));
-    QCOMPARE(box->escapeButton(), static_cast<QAbstractButton*>(box->button(QMessageBox::Ok)));
-    box->button(QMessageBox::Ok)->click();
+    QCOMPARE(box->Message().Text(), text);
+    const QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
+    QCOMPARE(buttons.size(), 1);
+    QCOMPARE(buttons.first()->text(), QStringLiteral("OK"));
+    QVERIFY(buttons.first()->isDefault());
+    QVERIFY((box->frameGeometry().center() - ScreenArea(box).center()).manhattanLength() <= 1);
+    buttons.first()->click();
+  };
+}
+
+// Checks the lines of a message box, then answers it as ExpectBox does.
+ModalAnswerer::Answer ExpectLines(QStyle::StandardPixmap icon, QString title, QString text,
+                                  std::function<void(const QtMessageLabel&)> check) {
+  return [=](QWidget* modal) {
+    auto* box = dynamic_cast<QtMessageForm*>(modal);
+    QVERIFY(box);
+    check(box->Message());
+    ExpectBox(icon, title, text)(modal);
   };
 }
 
@@ -95,6 +117,35 @@ ModalAnswerer::Answer Choose(QString path) {
     QVERIFY(dialog);
     Type(dialog, path);
   };
+}
+
+// The filters as the dialog shows them.
+QStringList ShownFilters(QFileDialog* dialog) {
+  QStringList shown;
+  if (auto* combo = dialog->findChild<QComboBox*>("fileTypeCombo")) {
+    for (int i = 0; i < combo->count(); ++i) shown.append(combo->itemText(i));
+  }
+  return shown;
+}
+
+// Chooses the next filter of the list with the arrow key, as a user would.
+void PickNextFilter(QFileDialog* dialog) {
+  auto* combo = dialog->findChild<QComboBox*>("fileTypeCombo");
+  QVERIFY(combo);
+  QTest::keyClick(combo, Qt::Key_Down);
+}
+
+// The names that the dialog lists, sorted, once it has read its directory.
+QStringList ListedNames(QFileDialog* dialog) {
+  QStringList names;
+  auto* view = dialog->findChild<QListView*>("listView");
+  if (!view || !view->model()) return names;
+  const QModelIndex root = view->rootIndex();
+  for (int row = 0; row < view->model()->rowCount(root); ++row) {
+    names.append(view->model()->index(row, 0, root).data().toString());
+  }
+  names.sort();
+  return names;
 }
 
 }  // namespace
@@ -180,7 +231,6 @@ class QtWindowTest : public QObject {
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
       QCOMPARE(button->text(), caption);
       QVERIFY(!button->isDefault());
-      QVERIFY(!button->autoDefault());
     }
   }
 
@@ -210,12 +260,19 @@ class QtWindowTest : public QObject {
     QTRY_VERIFY(!Window()->isVisible());
   }
 
-  void enterAndEscapePressNoButton() {
+  // Enter in an edit field presses no button, even after a button had the focus; Escape
+  // presses none anywhere.
+  void enterInAnEditAndEscapePressNoButton() {
     for (TEdit* edit : {form_->edForm, form_->edText}) {
+      Widget(form_->btConvert)->setFocus();
       Widget(edit)->setFocus();
       QTest::keyClick(Widget(edit), Qt::Key_Return);
       QTest::keyClick(Widget(edit), Qt::Key_Enter);
       QTest::keyClick(Widget(edit), Qt::Key_Escape);
+    }
+    for (TButton* button : {form_->btForm, form_->btText, form_->btConvert, form_->btClose}) {
+      Widget(button)->setFocus();
+      QTest::keyClick(Widget(button), Qt::Key_Escape);
     }
     QTest::qWait(300);                   // longer than an animated click
     QCOMPARE(answerer_->Unanswered, 0);  // no dialog opened
@@ -229,10 +286,10 @@ class QtWindowTest : public QObject {
       QVERIFY(dialog);
       QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
       QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);  // the file need not exist
-      QCOMPARE(dialog->nameFilters(), QStringList({"Delphi Form (*.dfm)", "All files (*.*)"}));
+      QCOMPARE(ShownFilters(dialog), QStringList({"Delphi Form (*.dfm)", "All files (*.*)"}));
       QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Delphi Form (*.dfm)"));
       QCOMPARE(dialog->defaultSuffix(), QString());
-      dialog->selectNameFilter("All files (*.*)");
+      PickNextFilter(dialog);
       Type(dialog, chosen);
     });
     form_->btForm->Click();
@@ -259,7 +316,7 @@ class QtWindowTest : public QObject {
       QVERIFY(dialog);
       QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
       QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
-      QCOMPARE(dialog->nameFilters(), QStringList({"Text files (*.txt)", "All files (*.*)"}));
+      QCOMPARE(ShownFilters(dialog), QStringList({"Text files (*.txt)", "All files (*.*)"}));
       QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Text files (*.txt)"));
       QCOMPARE(dialog->defaultSuffix(), QString());
       Type(dialog, existing);
@@ -284,8 +341,8 @@ class QtWindowTest : public QObject {
     files_->Write("Gr\u00FC\u00DFe.dfm", std::vector<uint8_t>(resource.begin(), resource.end()));
     const QString input = QFile::decodeName(Utf8(files_->Path("Gr\u00FC\u00DFe.dfm")));
     answerer_->Then(Choose(input));
-    answerer_->Then(
-        ExpectBox(QMessageBox::Information, "Information", input + " converted sucessfully."));
+    answerer_->Then(ExpectBox(QStyle::SP_MessageBoxInformation, "Information",
+                              input + " converted sucessfully."));
     QTest::mouseClick(Widget(form_->btConvert), Qt::LeftButton);
     QCOMPARE(answerer_->Answered, 2);
     QCOMPARE(files_->Read("Gr\u00FC\u00DFe.txt"), test::MainFormText());
@@ -298,13 +355,13 @@ class QtWindowTest : public QObject {
     form_->edForm->SetText(files_->Path("text.dfm"));
     form_->edText->SetText(files_->Path("out.txt"));
     answerer_->Then(ExpectBox(
-        QMessageBox::Critical, "Error",
+        QStyle::SP_MessageBoxCritical, "Error",
         input + " conversion failed.\n\nInvalid file format or file is already in text format."));
     form_->btConvert->Click();
 
     const auto resource = MainFormResource();
     files_->Write("text.dfm", std::vector<uint8_t>(resource.begin(), resource.begin() + 60));
-    answerer_->Then(ExpectBox(QMessageBox::Critical, "Wquillon", "Stream read error."));
+    answerer_->Then(ExpectBox(QStyle::SP_MessageBoxCritical, "Wquillon", "Stream read error."));
     form_->btConvert->Click();
 
     QCOMPARE(answerer_->Answered, 2);
@@ -312,6 +369,253 @@ class QtWindowTest : public QObject {
     QCOMPARE(Text(form_->edText), output);
     QVERIFY(!files_->Read("out.txt"));
     QVERIFY(Window()->isVisible());
+  }
+
+  // Markup in a name is shown as typed, and the message's two carriage returns make a break.
+  void messagesArePlainText_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");  // none: the file does not exist
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("ending");
+    const auto resource = MainFormResource();
+    const QByteArray binary(reinterpret_cast<const char*>(resource.data()),
+                            static_cast<qsizetype>(resource.size()));
+    QTest::newRow("missing") << "<i>nope&amp;.dfm" << QByteArray()
+                             << int(QStyle::SP_MessageBoxCritical) << "Wquillon"
+                             << ".";
+    QTest::newRow("text form") << "<b>bold.dfm" << QByteArray("object Form1: TForm1\r\nend\r\n")
+                               << int(QStyle::SP_MessageBoxCritical) << "Error"
+                               << " conversion failed.\n\nInvalid file format or file is already "
+                                  "in text format.";
+    QTest::newRow("converted") << "<u>form&lt;.dfm" << binary
+                               << int(QStyle::SP_MessageBoxInformation) << "Information"
+                               << " converted sucessfully.";
+  }
+  void messagesArePlainText() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(int, icon);
+    QFETCH(QString, title);
+    QFETCH(QString, ending);
+    QString typed = name;
+    if (!content.isEmpty()) {
+      files_->Write(name.toStdString(), content.toStdString());
+      typed = QFile::decodeName(Utf8(files_->Path(name.toStdString())));
+    }
+    Edit(form_->edForm)->setText(typed);
+    Edit(form_->edText)->setText(QFile::decodeName(Utf8(files_->Path("out.txt"))));
+    const QString text = (content.isEmpty() ? "Cannot open file " : "") + typed + ending;
+    answerer_->Then(ExpectLines(static_cast<QStyle::StandardPixmap>(icon), title, text,
+                                [&](const QtMessageLabel& message) {
+                                  const QStringList lines = message.Lines();
+                                  QCOMPARE(lines.join(QString()), QString(text).remove('\n'));
+                                  const qsizetype blank = lines.indexOf(QString());
+                                  QCOMPARE(blank >= 0, text.contains("\n\n"));
+                                  if (blank > 0) QVERIFY(lines[blank - 1].endsWith("failed."));
+                                }));
+    form_->btConvert->Click();
+    QCOMPARE(answerer_->Answered, 1);
+  }
+
+  // The message wraps at half the screen's width: between words, and inside a name that has
+  // no blank.
+  void longMessagesWrapAtHalfTheScreen_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("blanks");
+    QTest::newRow("no blank") << QString(200, 'x') + ".dfm" << false;
+    QTest::newRow("words") << QString("word ").repeated(40) + "end.dfm" << true;
+  }
+  void longMessagesWrapAtHalfTheScreen() {
+    QFETCH(QString, name);
+    QFETCH(bool, blanks);
+    Edit(form_->edForm)->setText(name);
+    Edit(form_->edText)->setText(QFile::decodeName(Utf8(files_->Path("out.txt"))));
+    const QString text = "Cannot open file " + name + ".";
+    const int half = Window()->screen()->geometry().width() / 2;
+    answerer_->Then(ExpectLines(
+        QStyle::SP_MessageBoxCritical, "Wquillon", text, [&](const QtMessageLabel& message) {
+          const QStringList lines = message.Lines();
+          QVERIFY(lines.size() >= 3);
+          QCOMPARE(lines.join(QString()), text);
+          QVERIFY(message.width() <= half);
+          for (qsizetype i = 0; i < lines.size(); ++i) {
+            QVERIFY(message.fontMetrics().horizontalAdvance(lines[i].trimmed()) <= half);
+            if (i > 0 && i + 1 < lines.size()) QCOMPARE(lines[i].endsWith(' '), blanks);
+          }
+          QVERIFY(ScreenArea(Window()).contains(message.window()->frameGeometry()));
+        }));
+    form_->btConvert->Click();
+    QCOMPARE(answerer_->Answered, 1);
+  }
+
+  // Every box stands in the middle of the screen (ExpectBox checks), not over the window.
+  void boxesOpenCentredOnTheScreen() {
+    Window()->move(ScreenArea(Window()).topLeft());
+    QTRY_COMPARE(Window()->frameGeometry().topLeft(), ScreenArea(Window()).topLeft());
+    files_->Write("text.dfm", std::string("object Form1: TForm1\r\nend\r\n"));
+    form_->edForm->SetText(files_->Path("text.dfm"));
+    form_->edText->SetText(files_->Path("out.txt"));
+    answerer_->Then(ExpectBox(
+        QStyle::SP_MessageBoxCritical, "Error",
+        Text(form_->edForm) +
+            " conversion failed.\n\nInvalid file format or file is already in text format."));
+    form_->btConvert->Click();
+    form_->edForm->SetText(files_->Path("missing.dfm"));
+    answerer_->Then(ExpectBox(QStyle::SP_MessageBoxCritical, "Wquillon",
+                              "Cannot open file " + Text(form_->edForm) + "."));
+    form_->btConvert->Click();
+    QCOMPARE(answerer_->Answered, 2);
+  }
+
+  void enterPressesTheFocusedButton_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("opens");  // the dialog it opens, or -1 when it closes the window
+    QTest::newRow("btForm Return")
+        << "btForm" << int(Qt::Key_Return) << int(QFileDialog::AcceptOpen);
+    QTest::newRow("btForm Enter") << "btForm" << int(Qt::Key_Enter) << int(QFileDialog::AcceptOpen);
+    QTest::newRow("btText Return")
+        << "btText" << int(Qt::Key_Return) << int(QFileDialog::AcceptSave);
+    QTest::newRow("btConvert Enter")
+        << "btConvert" << int(Qt::Key_Enter) << int(QFileDialog::AcceptOpen);
+    QTest::newRow("btClose Return") << "btClose" << int(Qt::Key_Return) << -1;
+  }
+  void enterPressesTheFocusedButton() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(int, opens);
+    if (opens >= 0) {
+      answerer_->Then([=](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        QCOMPARE(int(dialog->acceptMode()), opens);
+        dialog->reject();
+      });
+    }
+    Find(button)->setFocus();
+    QTest::keyClick(Find(button), static_cast<Qt::Key>(key));
+    QTRY_COMPARE(answerer_->Answered, opens >= 0 ? 1 : 0);
+    QCOMPARE(Window()->isVisible(), opens >= 0);
+  }
+
+  // Each filter lists its files, "All files (*.*)" those without a full stop too, and picking
+  // it leaves a typed name as it was.
+  void allFilesListsEveryFile_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("own");  // the one file that the first filter lists
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("open") << "btForm"
+                          << "form.dfm"
+                          << "form.dfm";
+    QTest::newRow("save") << "btText"
+                          << "notes.txt"
+                          << "out.txt";
+  }
+  void allFilesListsEveryFile() {
+    QFETCH(QString, button);
+    QFETCH(QString, own);
+    QFETCH(QString, typed);
+    for (const char* name : {"form.dfm", "notes.txt", "plain"})
+      files_->Write(name, std::string("x"));
+    const QString directory = QFile::decodeName(Utf8(files_->Path("")));
+    answerer_->Then([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      QVERIFY(dialog);
+      dialog->setDirectory(directory);
+      QTRY_COMPARE(ListedNames(dialog), QStringList({own}));
+      auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+      QVERIFY(edit);
+      edit->setText(typed);
+      PickNextFilter(dialog);
+      QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("All files (*.*)"));
+      QTRY_COMPARE(ListedNames(dialog), QStringList({"form.dfm", "notes.txt", "plain"}));
+      QCOMPARE(edit->text(), typed);
+      Type(dialog, "plain");
+    });
+    qobject_cast<QPushButton*>(Find(button))->click();
+    QCOMPARE(answerer_->Answered, 1);
+    QCOMPARE(Text(button == "btForm" ? form_->edForm : form_->edText),
+             QFile::decodeName(Utf8(files_->Path("plain"))));
+  }
+
+  // The group box's frame line runs through its caption, well clear of the edit fields.
+  void groupBoxCaptionStandsOnItsFrame() {
+    auto* box = qobject_cast<QGroupBox*>(Widget(form_->gbNames));
+    QVERIFY(box);
+    const QImage picture = box->grab().toImage();
+    const auto dark = [&](int x, int y, int below) {
+      return QColor(picture.pixel(x, y)).lightness() < below;
+    };
+    int captionTop = -1, captionBottom = -1;  // the rows of the caption's black text
+    for (int y = 0; y < 24; ++y) {
+      for (int x = 0; x < 60; ++x) {
+        if (!dark(x, y, 100)) continue;
+        if (captionTop < 0) captionTop = y;
+        captionBottom = y;
+      }
+    }
+    int line = 0;  // the frame's top line, away from the caption
+    while (line < picture.height() && !dark(picture.width() / 2, line, 210)) ++line;
+    QVERIFY(captionTop >= 0);
+    QVERIFY2(captionTop < line && line < captionBottom,
+             qPrintable(QString("caption rows %1 to %2, line %3")
+                            .arg(captionTop)
+                            .arg(captionBottom)
+                            .arg(line)));
+    QVERIFY(Widget(form_->edForm)->y() - line >= Widget(form_->edForm)->height() / 2);
+  }
+
+  // Widened, the details view shows every column whole, the names taking the room; a binary
+  // form is a "Delphi Form", not the image that its first bytes suggest.
+  void fileDialogShowsWholeColumnsAndTheFormType() {
+    const auto resource = MainFormResource();
+    const std::vector<uint8_t> binary(resource.begin(), resource.end());
+    files_->Write(std::string(120, 'n') + ".dfm", binary);
+    files_->Write("form.dfm", binary);
+    const QString directory = QFile::decodeName(Utf8(files_->Path("")));
+    answerer_->Then([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      QVERIFY(dialog);
+      dialog->setDirectory(directory);
+      dialog->setViewMode(QFileDialog::Detail);
+      auto* details = dialog->findChild<QTreeView*>("treeView");
+      QVERIFY(details);
+      QTRY_COMPARE(ListedNames(dialog).size(), 2);
+      const QModelIndex root = details->rootIndex();
+      QAbstractItemModel* model = details->model();
+      for (int row = 0; row < model->rowCount(root); ++row) {
+        QTRY_COMPARE(model->index(row, 2, root).data().toString(), QStringLiteral("Delphi Form"));
+      }
+
+      QHeaderView* header = details->header();
+      dialog->resize(700, 450);
+      QTRY_VERIFY(details->width() < 700);
+      const int narrowNames = header->sectionSize(0);
+      dialog->resize(2000, 450);
+      QTRY_VERIFY(details->width() > 1200);
+      QVERIFY(header->sectionSize(0) > narrowNames);
+      QStyleOptionViewItem item;
+      item.font = details->font();
+      item.fontMetrics = details->fontMetrics();
+      item.decorationSize = details->iconSize();
+      for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column)) continue;
+        for (int row = 0; row < model->rowCount(root); ++row) {
+          const QModelIndex index = model->index(row, column, root);
+          const int wanted = details->itemDelegateForIndex(index)->sizeHint(item, index).width();
+          QVERIFY2(header->sectionSize(column) >= wanted,
+                   qPrintable(QString("column %1 row %2: %3 < %4")
+                                  .arg(column)
+                                  .arg(row)
+                                  .arg(header->sectionSize(column))
+                                  .arg(wanted)));
+        }
+      }
+      dialog->reject();
+    });
+    form_->btForm->Click();
+    QCOMPARE(answerer_->Answered, 1);
   }
 
  private:
@@ -326,7 +630,8 @@ class QtWindowTest : public QObject {
     }
     return nullptr;
   }
-  static QString Text(TEdit* edit) { return qobject_cast<QLineEdit*>(WidgetOf(edit))->text(); }
+  static QLineEdit* Edit(TEdit* edit) { return qobject_cast<QLineEdit*>(WidgetOf(edit)); }
+  static QString Text(TEdit* edit) { return Edit(edit)->text(); }
 
   std::unique_ptr<QtToolkit> toolkit_;
   std::unique_ptr<TApplication> application_;
