@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "convert/conversion_options.h"
 #include "convert/errors.h"
-#include "convert/process_facts.h"
 #include "convert/reader.h"
 #include "convert/writer.h"
 
@@ -35,7 +35,12 @@ struct ConversionState {
   TReader& Reader;
   TWriter& Writer;
   int32_t IndentLevel = 0;
-  char SavedDecimalMark = '.';  // the decimal mark from before the conversion (DecimalMarkScope)
+  // The process's DecimalMark as it stood when the conversion began. The conversion writes
+  // its own mark instead and never changes the process's, so conversions on other threads
+  // and the process's own number texts are not disturbed.
+  char SavedDecimalMark = '.';
+  char TextDecimalMark = '.';
+  ConversionOptions Options{};
 
   void EmitText(std::string_view s) { Writer.PutBytes(s.data(), static_cast<int64_t>(s.size())); }
   void EmitIndent() {
@@ -58,22 +63,6 @@ class IndentScope {
   ~IndentScope() { --state_.IndentLevel; }
   IndentScope(const IndentScope&) = delete;
   IndentScope& operator=(const IndentScope&) = delete;
-
- private:
-  ConversionState& state_;
-};
-
-// Saves the decimal mark into the state's SavedDecimalMark and holds "." while it lives; puts the
-// saved one back on every path.
-class DecimalMarkScope {
- public:
-  explicit DecimalMarkScope(ConversionState& state) : state_(state) {
-    state_.SavedDecimalMark = DecimalMark;
-    DecimalMark = '.';
-  }
-  ~DecimalMarkScope() { DecimalMark = state_.SavedDecimalMark; }
-  DecimalMarkScope(const DecimalMarkScope&) = delete;
-  DecimalMarkScope& operator=(const DecimalMarkScope&) = delete;
 
  private:
   ConversionState& state_;

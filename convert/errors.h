@@ -13,6 +13,7 @@ inline constexpr std::string_view InvalidStreamFormat = "Invalid stream format";
 inline constexpr std::string_view StreamReadError = "Stream read error";
 inline constexpr std::string_view InvalidPropertyValue = "Invalid property value";
 inline constexpr std::string_view StreamWriteError = "Stream write error";
+inline constexpr std::string_view InvalidUtf8String = "Invalid UTF-8 string";
 inline constexpr std::string_view NestingTooDeep = "Form nesting too deep";
 inline constexpr std::string_view MemoryStreamExpand =
     "Out of memory while expanding memory stream";

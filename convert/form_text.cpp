@@ -20,16 +20,17 @@ std::string_view Keyword(HeaderFlags flags) {
 }
 }  // namespace
 
-void ResourceFormToText(TStream& input, TStream& output) {
+void ResourceFormToText(TStream& input, TStream& output, const ConversionOptions& options) {
   SkipResourceHeader(input);
-  BinaryFormToText(input, output);
+  BinaryFormToText(input, output, options);
 }
 
-void BinaryFormToText(TStream& input, TStream& output) {
+void BinaryFormToText(TStream& input, TStream& output, const ConversionOptions& options) {
   TReader reader(input, FilerBufferSize);
   TWriter writer(output, FilerBufferSize);
   ConversionState state{reader, writer};
-  const DecimalMarkScope mark(state);
+  state.SavedDecimalMark = DecimalMark;
+  state.Options = options;
   reader.TakeSignature();
   EmitObject(state);
 }
@@ -96,6 +97,12 @@ void EmitValue(ConversionState& state) {
     case svSet: EmitSet(state); break;
     case svCollection: EmitCollection(state); break;
     case svBinary: EmitBinary(state); break;
+    case svUtf8String:
+      if (state.Options.Utf8Strings) {
+        EmitUtf8String(state);
+        break;
+      }
+      [[fallthrough]];
     default: Raise<EReadError>(messages::InvalidPropertyValue);  // tags of no kind
   }
 }

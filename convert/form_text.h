@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "convert/conversion_options.h"
 #include "convert/errors.h"
 #include "convert/process_facts.h"
 #include "convert/stream.h"
@@ -11,10 +12,10 @@
 namespace quillon {
 
 // Skips the resource header at the input's position, then converts the binary form stream.
-void ResourceFormToText(TStream& input, TStream& output);
+void ResourceFormToText(TStream& input, TStream& output, const ConversionOptions& options = {});
 
 // Converts a binary form stream that stands at its "TPF0" signature.
-void BinaryFormToText(TStream& input, TStream& output);
+void BinaryFormToText(TStream& input, TStream& output, const ConversionOptions& options = {});
 
 // Signed decimal text, no sign for zero or positive values.
 std::string IntegerText(int64_t n);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 #include "convert/errors.h"
+#include "convert/utf8.h"
 
 namespace quillon {
 
@@ -150,8 +152,10 @@ int64_t TReader::TakeStringLength() {
   return length;
 }
 
-std::string_view TReader::TakeStringView() {
-  const int64_t length = TakeStringLength();
+std::string_view TReader::TakeStringView() { return TakeBytesView(TakeStringLength()); }
+
+// The next bytes, of a length already checked, in place or gathered into the string block.
+std::string_view TReader::TakeBytesView(int64_t length) {
   if (length <= BufferEnd - BufferPos) {
     const std::string_view text(reinterpret_cast<const char*>(Buffer.get()) + BufferPos,
                                 static_cast<size_t>(length));
@@ -193,6 +197,18 @@ std::u16string_view TReader::TakeWideStringView() {
 }
 
 std::u16string TReader::TakeWideString() { return std::u16string(TakeWideStringView()); }
+
+std::u16string_view TReader::TakeUtf8StringView() {
+  if (TakeTag() != svUtf8String) RaiseInvalidValue();
+  const int64_t length = TakeInt32Bytes();
+  if (length < 0) RaiseInvalidValue();
+  TakeLengthChecked(length);
+  const std::string_view bytes = TakeBytesView(length);
+  char16_t* units = wideScratch_.Reserve(static_cast<size_t>(length));
+  const std::optional<size_t> count = Utf8ToUtf16(bytes, units);
+  if (!count) Raise<EReadError>(messages::InvalidUtf8String);
+  return {units, *count};
+}
 
 std::string_view TReader::TakeIdent() {
   switch (KindOf(TakeTag())) {

@@ -34,7 +34,8 @@ enum StreamValueKind : uint8_t {
   svCurrency,
   svDate,
   svWString,
-  svInt64
+  svInt64,
+  svUtf8String,  // recent versions only; converted when the conversion's options ask for it
 };
 
 // A tag with its high bit set (128 to 147) stands for the kind of its low seven bits: the
@@ -178,6 +179,9 @@ class TReader : public TFiler {
   // block kept for the next one; valid only until the next take-operation.
   std::string_view TakeStringView();
   std::u16string_view TakeWideStringView();
+  // An svUtf8String's characters as UTF-16 units; "Invalid UTF-8 string" when its bytes are
+  // not UTF-8. Valid only until the next take-operation.
+  std::u16string_view TakeUtf8StringView();
   std::string_view TakeIdent();  // valid only until the next take-operation
 
   // Bytes the reader can still deliver: what is buffered plus what the stream still holds.
@@ -211,6 +215,7 @@ class TReader : public TFiler {
   [[noreturn]] static void RaiseInvalidValue();
   void TakeLengthChecked(int64_t count);
   int64_t TakeStringLength();
+  std::string_view TakeBytesView(int64_t length);
   void SkipAnyValue(int depth);
   void SkipBytes(int64_t count);
   void SkipCollection(int depth);

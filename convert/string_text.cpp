@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "convert/process_facts.h"
 #include "convert/short_copy.h"
@@ -91,9 +92,11 @@ void CopyToWindow(const char* chars, size_t count, char* window) {
   }
 }
 
+// Units above PlainLimit (255 for a wide string, 127 for the UTF-8 kind) stand as a zero byte.
+template <char16_t PlainLimit>
 void CopyToWindow(const char16_t* units, size_t count, char* window) {
   std::transform(units, units + count, window,
-                 [](char16_t unit) { return unit > 0xFF ? '\0' : static_cast<char>(unit); });
+                 [](char16_t unit) { return unit > PlainLimit ? '\0' : static_cast<char>(unit); });
 }
 
 // The texts of the codes below 256, "#" and the decimal value, padded to four bytes so that
@@ -185,7 +188,7 @@ char* PutSegment(char* out, const Char* chars, const char* window, size_t count,
 
 // The quoted text of a byte or wide string, a segment line at a time. IsTrailAt answers the
 // trail-byte question at a cut, for a position counted from 1.
-template <class Char, class TrailQuestion>
+template <class Char, char16_t PlainLimit = 0xFF, class TrailQuestion>
 void EmitQuoted(ConversionState& state, std::basic_string_view<Char> text,
                 TrailQuestion IsTrailAt) {
   const size_t n = text.size();
@@ -212,7 +215,11 @@ void EmitQuoted(ConversionState& state, std::basic_string_view<Char> text,
     }
     const Char* chars = text.data() + start;
     const size_t count = std::min<size_t>(n - start, StringSegmentLimit);
-    CopyToWindow(chars, count, window.data());
+    if constexpr (std::is_same_v<Char, char>) {
+      CopyToWindow(chars, count, window.data());
+    } else {
+      CopyToWindow<PlainLimit>(chars, count, window.data());
+    }
     std::memset(window.data() + count, 0, StringSegmentLimit);
     size_t taken = 0;
     end = PutSegment(end, chars, window.data(), count, start, taken, IsTrailAt);
@@ -263,17 +270,27 @@ void EmitString(ConversionState& state) {
   });
 }
 
+namespace {
 // The trail-byte question is asked of the whole string in the ANSI code page, at the
 // cursor's own position number: converted once, and only when a cut needs it.
-void EmitWideString(ConversionState& state) {
-  const std::u16string_view text = state.Reader.TakeWideStringView();
+template <char16_t PlainLimit>
+void EmitUnits(ConversionState& state, std::u16string_view text) {
   std::optional<std::string> ansi;
   std::optional<ByteKinds> kinds;
-  EmitQuoted<char16_t>(state, text, [&](int64_t position) {
+  EmitQuoted<char16_t, PlainLimit>(state, text, [&](int64_t position) {
     if (!DoubleByteSystem) return false;
     if (!kinds) kinds.emplace(ansi.emplace(WideToAnsi(text)));
     return kinds->At(position) == ByteKind::Trail;
   });
+}
+}  // namespace
+
+void EmitWideString(ConversionState& state) {
+  EmitUnits<0xFF>(state, state.Reader.TakeWideStringView());
+}
+
+void EmitUtf8String(ConversionState& state) {
+  EmitUnits<0x7F>(state, state.Reader.TakeUtf8StringView());
 }
 
 }  // namespace quillon

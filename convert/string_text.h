@@ -41,5 +41,8 @@ uint64_t PortableCodeMask(const char* chars, size_t count);
 
 void EmitString(ConversionState& state);
 void EmitWideString(ConversionState& state);
+// The UTF-8 strings of recent versions, written as their UTF-16 units like a wide string but
+// with every unit above 127 as a code.
+void EmitUtf8String(ConversionState& state);
 
 }  // namespace quillon

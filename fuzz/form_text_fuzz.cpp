@@ -22,7 +22,7 @@ struct Outcome {
   std::string Text;
 };
 
-Outcome Convert(std::span<const uint8_t> bytes) {
+Outcome Convert(std::span<const uint8_t> bytes, const quillon::ConversionOptions& options) {
   // The stream's block is allocated to the exact size, so AddressSanitizer sees any read past it.
   quillon::TMemoryStream input;
   input.SetSize(static_cast<int64_t>(bytes.size()));
@@ -31,7 +31,7 @@ Outcome Convert(std::span<const uint8_t> bytes) {
   Outcome outcome;
   quillon::DecimalMark = ',';
   try {
-    quillon::ResourceFormToText(input, output);
+    quillon::ResourceFormToText(input, output, options);
   } catch (const quillon::Exception&) {
     outcome.Converted = false;
   }
@@ -42,15 +42,18 @@ Outcome Convert(std::span<const uint8_t> bytes) {
 }
 
 // A finished text ends with its root's end line, and whatever follows the root object in the
-// input is never read, so appending bytes changes nothing.
+// input is never read, so appending bytes changes nothing. Converting the UTF-8 strings of
+// recent versions changes nothing for a form that converts without them.
 void CheckConversion(std::span<const uint8_t> bytes) {
-  const Outcome outcome = Convert(bytes);
+  const Outcome withUtf8 = Convert(bytes, {.Utf8Strings = true});
+  const Outcome outcome = Convert(bytes, {});
+  if (outcome.Converted && (!withUtf8.Converted || withUtf8.Text != outcome.Text)) __builtin_trap();
   if (!outcome.Converted) return;
   if (!outcome.Text.ends_with("end\r\n")) __builtin_trap();
   constexpr uint8_t Trailer[] = {0x54, 0x50, 0x46, 0x30, 0x01, 0xFF, 0x00, 0x12};
   std::vector<uint8_t> longer(bytes.begin(), bytes.end());
   longer.insert(longer.end(), std::begin(Trailer), std::end(Trailer));
-  const Outcome extended = Convert(longer);
+  const Outcome extended = Convert(longer, {});
   if (!extended.Converted || extended.Text != outcome.Text) __builtin_trap();
 }
 

@@ -16,6 +16,8 @@ constexpr uint8_t ResourceTypeMarker = 0xFF;
 constexpr std::string_view Signature = "TPF0";
 constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
 constexpr std::array<std::string_view, 3> Keywords = {"object", "inherited", "inline"};
+// quill converts the forms of every version.
+constexpr ConversionOptions Options{.Utf8Strings = true};
 
 bool StartsWith(std::span<const uint8_t> bytes, std::string_view prefix) {
   return bytes.size() >= prefix.size() &&
@@ -69,9 +71,9 @@ InputTexts TextsOfInput(TMemoryStream& input) {
     case InputKind::BinaryForm: {
       FormText& text = result.Texts.emplace_back();
       if (StartsWith(input.Bytes(), Signature)) {
-        BinaryFormToText(input, text.Text);
+        BinaryFormToText(input, text.Text, Options);
       } else {
-        ResourceFormToText(input, text.Text);
+        ResourceFormToText(input, text.Text, Options);
       }
       break;
     }

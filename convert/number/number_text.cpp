@@ -70,7 +70,7 @@ char* PutDigits(char* at, const DigitChars& d, char mark) {
   return PutIntegerText(at, p - 1);  // no "+" and no leading zeros
 }
 
-char* PutFloatText(char* at, const ExtendedParts& parts) {
+char* PutFloatText(char* at, const ExtendedParts& parts, char mark) {
   switch (parts.Class) {
     case ExtendedClass::Zero: return Put(at, '0');
     case ExtendedClass::Infinity: return Put(at, parts.Negative ? "-INF" : "INF");
@@ -81,34 +81,35 @@ char* PutFloatText(char* at, const ExtendedParts& parts) {
   const int32_t binaryExponent = parts.ExponentField - ExtendedExponentBias - 63;
   const DigitChars d(RoundToFifteenDigits(parts.Significand, binaryExponent));
   if (parts.Negative) at = Put(at, '-');
-  return PutDigits(at, d, DecimalMark);
+  return PutDigits(at, d, mark);
 }
 
 // A count below 10^15 in magnitude is an integer of at most 15 digits: neither rounding
 // changes it and plain notation writes all its digits and no mark, so its text is its
 // decimal form. Larger counts take the general way.
-char* PutCurrencyText(char* at, int64_t count) {
+char* PutCurrencyText(char* at, int64_t count, char mark) {
   if (count > -static_cast<int64_t>(TenToThe15) && count < static_cast<int64_t>(TenToThe15))
     return PutIntegerText(at, count);
-  return PutFloatText(at, DecodeExtended(ExtendedFromInteger(count)));
+  return PutFloatText(at, DecodeExtended(ExtendedFromInteger(count)), mark);
 }
 }  // namespace
 
 NumberText FloatText(const Extended80& value) {
   NumberText text;
-  text.Finish(PutFloatText(text.Start(), DecodeExtended(value)));
+  text.Finish(PutFloatText(text.Start(), DecodeExtended(value), DecimalMark));
   return text;
 }
 
 void EmitNumber(ConversionState& state, uint8_t kind) {
   TReader& reader = state.Reader;
+  const char mark = state.TextDecimalMark;
   NumberText text;
   char* at = text.Start();
   switch (kind) {
-    case svExtended: at = PutFloatText(at, DecodeExtended(reader.TakeExtended())); break;
-    case svSingle: at = Put(PutFloatText(at, WidenSingle(reader.TakeSingle())), 's'); break;
-    case svCurrency: at = Put(PutCurrencyText(at, reader.TakeCurrency()), 'c'); break;
-    case svDate: at = Put(PutFloatText(at, WidenDouble(reader.TakeDate())), 'd'); break;
+    case svExtended: at = PutFloatText(at, DecodeExtended(reader.TakeExtended()), mark); break;
+    case svSingle: at = Put(PutFloatText(at, WidenSingle(reader.TakeSingle()), mark), 's'); break;
+    case svCurrency: at = Put(PutCurrencyText(at, reader.TakeCurrency(), mark), 'c'); break;
+    case svDate: at = Put(PutFloatText(at, WidenDouble(reader.TakeDate()), mark), 'd'); break;
     case svInt64: at = PutIntegerText(at, reader.TakeInt64()); break;
     default: Raise<EReadError>(messages::InvalidPropertyValue);
   }

@@ -44,8 +44,8 @@ class NumberText {
 NumberText FloatText(const Extended80& value);
 
 // Takes one svExtended, svSingle, svCurrency, svDate or svInt64 value (kind: the low seven
-// bits of its tag) and writes its text, suffix letter included, once it is complete: a
-// value that fails writes none of it.
+// bits of its tag) and writes its text, suffix letter included, with the conversion's
+// decimal mark, once it is complete: a value that fails writes none of it.
 void EmitNumber(ConversionState& state, uint8_t kind);
 
 }  // namespace quillon

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 const fs::path CorpusDir = QUILLON_CORPUS_DIR;
 
-// Files whose streams hold the value tag 20, a string kind the format does not define, by the
+// Files whose streams hold the value tag 20, the UTF-8 strings of recent versions, by the
 // number their names begin with. Found by their conversions failing on that tag.
 const std::set<std::string> BinariesWithTag20 = {"011", "073", "074", "075", "076", "077", "078",
                                                  "079", "084", "085", "093", "094", "095", "113",
@@ -118,23 +118,53 @@ TEST_F(Corpus, EveryBinaryFormConvertsOrFailsOnTag20) {
   EXPECT_EQ(converted, 127);
 }
 
-TEST_F(Corpus, PairsConvertIntoTheirSavedText) {
+// With the UTF-8 strings of recent versions converted, every form converts, and a form
+// without them gives the same text as without the option.
+TEST_F(Corpus, EveryBinaryFormConvertsWithUtf8Strings) {
+  int converted = 0;
+  for (const auto& path : FormFiles(CorpusDir / "binary")) {
+    const std::string name = path.filename().string();
+    const std::vector<uint8_t> bytes = ReadFile(path);
+    const auto result = test::ConvertResource(bytes, {.Utf8Strings = true});
+    if (!result.ErrorClass.empty()) {
+      ADD_FAILURE() << name << ": " << result.ErrorClass << " " << result.ErrorMessage;
+      continue;
+    }
+    ++converted;
+    if (!BinariesWithTag20.contains(name.substr(0, 3))) {
+      EXPECT_EQ(result.Text, test::ConvertResource(bytes).Text) << name;
+    }
+  }
+  EXPECT_EQ(converted, 147);
+}
+
+// The pairs compared: those whose text has no 18-decimal floats, and of those with tag 20 only
+// when the UTF-8 strings are converted.
+int ComparePairs(const ConversionOptions& options) {
   int compared = 0;
   for (const auto& path : FormFiles(CorpusDir / "pairs")) {
     const std::string pair = path.stem().string();
-    if (PairsWithTag20.contains(pair)) continue;
+    if (PairsWithTag20.contains(pair) != options.Utf8Strings) continue;
     const std::string expected =
         WithCrLfLineEnds(ReadFile(fs::path(path).replace_extension(".txt")));
     if (HasEighteenDecimalFloats(expected)) continue;
     ++compared;
-    const auto result = test::ConvertResource(ReadFile(path));
+    const auto result = test::ConvertResource(ReadFile(path), options);
     if (!result.ErrorClass.empty()) {
       ADD_FAILURE() << "pair " << pair << ": " << result.ErrorClass << " " << result.ErrorMessage;
     } else if (result.Text != expected) {
       ADD_FAILURE() << "pair " << pair << " differs at " << FirstDifference(result.Text, expected);
     }
   }
-  EXPECT_EQ(compared, 17);  // 30 pairs less 7 with tag 20 and 6 with 18-decimal floats
+  return compared;
+}
+
+TEST_F(Corpus, PairsConvertIntoTheirSavedText) {
+  EXPECT_EQ(ComparePairs({}), 17);  // 30 pairs less 7 with tag 20 and 6 with 18-decimal floats
+}
+
+TEST_F(Corpus, PairsWithUtf8StringsConvertIntoTheirSavedText) {
+  EXPECT_EQ(ComparePairs({.Utf8Strings = true}), 7);
 }
 
 }  // namespace

@@ -66,6 +66,10 @@ Form& Form::String(std::string_view text) { return Byte(svString).Name(text); }
 Form& Form::LString(std::string_view text) {
   return Byte(svLString).Int32Raw(static_cast<int32_t>(text.size())).Raw(text);
 }
+Form& Form::Utf8String(std::string_view bytes) {
+  return Byte(svUtf8String).Int32Raw(static_cast<int32_t>(bytes.size())).Raw(bytes);
+}
+
 Form& Form::WString(std::u16string_view text) {
   Byte(svWString).Int32Raw(static_cast<int32_t>(text.size()));
   for (char16_t unit : text) Byte(static_cast<uint8_t>(unit)).Byte(static_cast<uint8_t>(unit >> 8));
@@ -129,12 +133,15 @@ Conversion Run(const std::vector<uint8_t>& bytes, Convert convert) {
 }
 }  // namespace
 
-Conversion ConvertResource(const std::vector<uint8_t>& resourceBytes) {
-  return Run(resourceBytes, [](TStream& in, TStream& out) { ResourceFormToText(in, out); });
+Conversion ConvertResource(const std::vector<uint8_t>& resourceBytes,
+                           const ConversionOptions& options) {
+  return Run(resourceBytes,
+             [&](TStream& in, TStream& out) { ResourceFormToText(in, out, options); });
 }
 
-Conversion ConvertStream(const std::vector<uint8_t>& streamBytes) {
-  return Run(streamBytes, [](TStream& in, TStream& out) { BinaryFormToText(in, out); });
+Conversion ConvertStream(const std::vector<uint8_t>& streamBytes,
+                         const ConversionOptions& options) {
+  return Run(streamBytes, [&](TStream& in, TStream& out) { BinaryFormToText(in, out, options); });
 }
 
 std::string Lines(std::initializer_list<std::string_view> lines) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/conversion_options.h"
 #include "convert/number/extended.h"
 
 namespace quillon::test {
@@ -43,6 +44,7 @@ class Form {
   Form& String(std::string_view text);   // svString, at most 255 bytes
   Form& LString(std::string_view text);  // svLString
   Form& WString(std::u16string_view text);
+  Form& Utf8String(std::string_view bytes);  // tag 20 of recent versions
   Form& Extended(const Extended80& value);
   Form& Single(uint32_t bits);
   Form& Currency(int64_t count);
@@ -71,8 +73,10 @@ struct Conversion {
   std::string ErrorClass;  // empty when the conversion succeeded
   std::string ErrorMessage;
 };
-Conversion ConvertResource(const std::vector<uint8_t>& resourceBytes);
-Conversion ConvertStream(const std::vector<uint8_t>& streamBytes);
+Conversion ConvertResource(const std::vector<uint8_t>& resourceBytes,
+                           const ConversionOptions& options = {});
+Conversion ConvertStream(const std::vector<uint8_t>& streamBytes,
+                         const ConversionOptions& options = {});
 
 // Joins lines, each followed by CR LF.
 std::string Lines(std::initializer_list<std::string_view> lines);

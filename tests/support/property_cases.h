@@ -40,10 +40,11 @@ struct Case {
 };
 
 // Each input converts completely into exactly its expected text.
-inline void ExpectConversions(const std::vector<Case>& cases) {
+inline void ExpectConversions(const std::vector<Case>& cases,
+                              const ConversionOptions& options = {}) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    const auto result = ConvertStream(c.Input);
+    const auto result = ConvertStream(c.Input, options);
     EXPECT_EQ(result.ErrorClass, "");
     EXPECT_EQ(result.ErrorMessage, "");
     EXPECT_EQ(result.Text, c.Expected);
