@@ -200,7 +200,7 @@ std::u16string TReader::TakeWideString() { return std::u16string(TakeWideStringV
 
 std::u16string_view TReader::TakeUtf8StringView() {
   if (TakeTag() != svUtf8String) RaiseInvalidValue();
-  const int64_t length = TakeInt32Bytes();
+  const int64_t length = TakeCount();
   if (length < 0) RaiseInvalidValue();
   TakeLengthChecked(length);
   const std::string_view bytes = TakeBytesView(length);

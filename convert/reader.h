@@ -40,7 +40,8 @@ enum StreamValueKind : uint8_t {
 
 // A tag with its high bit set (128 to 147) stands for the kind of its low seven bits: the
 // value routines branch on that kind and each take-operation then decides whether it accepts
-// the whole byte. 20 to 127 name no kind.
+// the whole byte. 21 to 127 name no kind; 20, the UTF-8 strings of recent versions, is
+// converted only when the conversion's options ask for it.
 inline StreamValueKind KindOf(uint8_t tag) { return static_cast<StreamValueKind>(tag & 0x7F); }
 
 // The kinds of TakeInteger: a child position and a collection item's index are one of these.

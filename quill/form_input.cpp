@@ -61,7 +61,7 @@ InputTexts TextsOfInput(TMemoryStream& input) {
         text.Name = form.Name;
         text.Language = form.Language;
         try {
-          program::FormResourceToText(form, text.Text);
+          program::FormResourceToText(form, text.Text, Options);
         } catch (...) {
           text.Failure = CurrentFailureMessage();
         }

@@ -44,10 +44,11 @@ FormRoot ReadFormRoot(const FormResource& form) {
   return root;
 }
 
-void FormResourceToText(const FormResource& form, TStream& output) {
+void FormResourceToText(const FormResource& form, TStream& output,
+                        const ConversionOptions& options) {
   RequireReadable(form);
   SpanStream input(form.Data);
-  BinaryFormToText(input, output);
+  BinaryFormToText(input, output, options);
 }
 
 }  // namespace quillon::program

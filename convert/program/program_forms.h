@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/conversion_options.h"
 #include "convert/errors.h"
 #include "convert/stream.h"
 
@@ -44,6 +45,7 @@ std::vector<FormResource> ReadProgramForms(std::span<const uint8_t> file);
 // Both raise EInvalidProgram with the Defect of a resource that has one, and otherwise what
 // reading the stream raises.
 FormRoot ReadFormRoot(const FormResource& form);
-void FormResourceToText(const FormResource& form, TStream& output);
+void FormResourceToText(const FormResource& form, TStream& output,
+                        const ConversionOptions& options = {});
 
 }  // namespace quillon::program

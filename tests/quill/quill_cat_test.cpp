@@ -100,3 +100,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuillCommandLine, ::testing::ValuesIn(CommandLin
 
 }  // namespace
 }  // namespace quillon::test
+
+namespace quillon::test {
+namespace {
+
+// The forms of recent versions in the shared corpus, which hold the UTF-8 strings of tag 20:
+// quill writes exactly the text the environment saved for them, its line ends aside.
+TEST_F(QuillCat, WritesTheSavedTextOfFormsOfRecentVersions) {
+  const std::filesystem::path pairs = std::filesystem::path(QUILLON_CORPUS_DIR) / "pairs";
+  if (!std::filesystem::is_directory(pairs)) GTEST_SKIP() << "no corpus at " << pairs;
+  for (const char* pair : {"012", "014", "015", "016", "017", "018", "019"}) {
+    SCOPED_TRACE(pair);
+    const ProgramRun run = Quill({"cat", (pairs / (std::string(pair) + ".dfm")).string()});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Stderr, "");
+    std::ifstream saved(pairs / (std::string(pair) + ".txt"), std::ios::binary);
+    std::string text;
+    for (std::string line; std::getline(saved, line);) {
+      if (line.ends_with('\r')) line.pop_back();
+      text += line + "\r\n";
+    }
+    EXPECT_EQ(run.Stdout, text);
+  }
+}
+
+}  // namespace
+}  // namespace quillon::test
