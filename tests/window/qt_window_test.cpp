@@ -72,8 +72,10 @@ QByteArray Utf8(const std::string& text) { return QByteArray::fromStdString(text
 
 QRect ScreenArea(QWidget* widget) { return widget->screen()->availableGeometry(); }
 
-// Checks a message box, which stands in the middle of the screen, and presses its one button.
-ModalAnswerer::Answer ExpectBox(QStyle::StandardPixmap icon, QString title, QString text) {
+// Checks a message box, which stands in the middle of the screen, and presses its one button,
+// with the mouse or, where a key is given, with that key, which closes it too.
+ModalAnswerer::Answer ExpectBox(QStyle::StandardPixmap icon, QString title, QString text,
+                                Qt::Key key = Qt::Key_unknown) {
   return [=](QWidget* modal) {
     auto* box = dynamic_cast<QtMessageForm*>(modal);
     QVERIFY(box);
@@ -85,7 +87,12 @@ ModalAnswerer::Answer ExpectBox(QStyle::StandardPixmap icon, QString title, QStr
     QCOMPARE(buttons.first()->text(), QStringLiteral("OK"));
     QVERIFY(buttons.first()->isDefault());
     QVERIFY((box->frameGeometry().center() - ScreenArea(box).center()).manhattanLength() <= 1);
-    buttons.first()->click();
+    if (key == Qt::Key_unknown) {
+      buttons.first()->click();
+    } else {
+      QTest::keyClick(box, key);
+      QVERIFY(!box->isVisible());
+    }
   };
 }
 
@@ -450,6 +457,7 @@ class QtWindowTest : public QObject {
   }
 
   // Every box stands in the middle of the screen (ExpectBox checks), not over the window.
+  // Enter and Escape close them as OK does.
   void boxesOpenCentredOnTheScreen() {
     Window()->move(ScreenArea(Window()).topLeft());
     QTRY_COMPARE(Window()->frameGeometry().topLeft(), ScreenArea(Window()).topLeft());
@@ -459,11 +467,12 @@ class QtWindowTest : public QObject {
     answerer_->Then(ExpectBox(
         QStyle::SP_MessageBoxCritical, "Error",
         Text(form_->edForm) +
-            " conversion failed.\n\nInvalid file format or file is already in text format."));
+            " conversion failed.\n\nInvalid file format or file is already in text format.",
+        Qt::Key_Return));
     form_->btConvert->Click();
     form_->edForm->SetText(files_->Path("missing.dfm"));
     answerer_->Then(ExpectBox(QStyle::SP_MessageBoxCritical, "Wquillon",
-                              "Cannot open file " + Text(form_->edForm) + "."));
+                              "Cannot open file " + Text(form_->edForm) + ".", Qt::Key_Escape));
     form_->btConvert->Click();
     QCOMPARE(answerer_->Answered, 2);
   }
