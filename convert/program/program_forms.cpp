@@ -35,13 +35,8 @@ FormRoot ReadFormRoot(const FormResource& form) {
   SpanStream input(form.Data);
   TReader reader(input, FilerBufferSize);
   reader.TakeSignature();
-  HeaderFlags flags = 0;
-  int32_t childPosition = 0;
-  reader.TakePrefix(flags, childPosition);
-  FormRoot root;
-  root.ClassName = reader.TakeName().View();
-  root.ObjectName = reader.TakeName().View();
-  return root;
+  const ObjectHeader header = reader.TakeObjectHeader();
+  return {std::string(header.ClassName.View()), std::string(header.ObjectName.View())};
 }
 
 void FormResourceToText(const FormResource& form, TStream& output,
