@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QListView>
 #include <QMimeDatabase>
 #include <QTreeView>
+#include <algorithm>
 #include <vector>
 
 #include "window/qt_toolkit.h"
@@ -101,6 +103,18 @@ void PrepareFileDialog(QFileDialog& dialog, const QStringList& nameFilters,
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
+  // The places beside them ("Computer", the home folder) show their names whole, up to a
+  // width that leaves the files most of the room.
+  if (auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
+    int widest = 0;
+    for (int row = 0; row < places->model()->rowCount(); ++row) {
+      widest = std::max(widest, places->sizeHintForIndex(places->model()->index(row, 0)).width());
+    }
+    constexpr int MostWidth = 200;
+    places->setMinimumWidth(std::min(widest + 2 * places->frameWidth() + 2 * places->spacing() +
+                                         places->style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                                     MostWidth));
   }
 }
 

@@ -575,8 +575,9 @@ class QtWindowTest : public QObject {
     QVERIFY(Widget(form_->edForm)->y() - line >= Widget(form_->edForm)->height() / 2);
   }
 
-  // Widened, the details view shows every column whole, the names taking the room; a binary
-  // form is a "Delphi Form", not the image that its first bytes suggest.
+  // Widened, the details view shows every column whole, the names taking the room, and the
+  // places beside it show their names whole; a binary form is a "Delphi Form", not the image
+  // that its first bytes suggest.
   void fileDialogShowsWholeColumnsAndTheFormType() {
     const auto resource = MainFormResource();
     const std::vector<uint8_t> binary(resource.begin(), resource.end());
@@ -620,6 +621,13 @@ class QtWindowTest : public QObject {
                                   .arg(header->sectionSize(column))
                                   .arg(wanted)));
         }
+      }
+      auto* places = dialog->findChild<QListView*>("sidebar");
+      QVERIFY(places);
+      for (int row = 0; row < places->model()->rowCount(); ++row) {
+        const QModelIndex index = places->model()->index(row, 0);
+        QVERIFY2(places->viewport()->width() >= places->sizeHintForIndex(index).width(),
+                 qPrintable(index.data().toString()));
       }
       dialog->reject();
     });
