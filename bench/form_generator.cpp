@@ -115,20 +115,6 @@ void NumbersChild(Form& form, Random& random, int64_t number) {
 
 }  // namespace
 
-// Collections indent their items' properties by two levels per level of nesting, so the deepest
-// indentation comes from collections nested to the limit with a list innermost; one-byte False
-// items there each become a line of 2 + 508 + 5 bytes.
-test::Form DeepestText(int32_t items) {
-  Form form;
-  form.Signature().Object("TForm1", "Form1").Prop("P").Collection();
-  for (int depth = 3; depth < MaxNestingDepth; ++depth) form.Item().Prop("P").Collection();
-  form.Item().Prop("P").List();
-  for (int32_t i = 0; i < items; ++i) form.False();
-  form.End();
-  for (int depth = 2; depth < MaxNestingDepth; ++depth) form.End().End();
-  return std::move(form.End().End());
-}
-
 std::string_view MixName(FormMix mix) {
   switch (mix) {
     case FormMix::Typical: return "typical";

@@ -33,8 +33,6 @@ std::vector<uint8_t> GenerateForm(FormMix mix, int64_t targetBytes);
 // or fail within memory in proportion to its own size and its text.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> HostileForms();
 
-// The form with the most text per byte that the nesting limit allows: a list of items False
-// at the deepest indentation.
-test::Form DeepestText(int32_t items);
+using test::DeepestText;
 
 }  // namespace quillon::bench

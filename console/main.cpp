@@ -26,7 +26,7 @@ class StderrSink final : public quillon::TextSink {
 
 int main(int argc, char** argv) {
   using namespace quillon;
-  platform::PrepareStandardOutput();
+  platform::PrepareWrites();
   frontend::InitProcessFacts();
   StdoutSink stdoutSink;
   StderrSink stderrSink;

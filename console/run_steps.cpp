@@ -16,9 +16,10 @@ bool SameName(const std::string& inputName, const std::string& outputName) {
   return inputName == outputName || platform::SameExistingFile(inputName, outputName);
 }
 
-// A name longer than an argument may be is refused as one that cannot be opened.
-bool Probe(const std::string& name, bool (*probe)(const std::string&)) {
-  return name.size() <= MaxArgumentLength && probe(name);
+// A name longer than an argument may be, or one that stands for another file (not Exact), is
+// refused as one that cannot be opened, and nothing is touched.
+bool Probe(const Argument& argument, bool (*probe)(const std::string&)) {
+  return argument.Exact && argument.Name.size() <= MaxArgumentLength && probe(argument.Name);
 }
 
 void Report(OutputChannel& out, std::string_view message) {
@@ -37,27 +38,30 @@ void ConvertFile(const std::string& inputName, const std::string& outputName, Ou
     Report(out, std::string(console::texts::Prefix).append(console::texts::InvalidFormat));
 }
 
-void RunSteps(const std::vector<std::string>& arguments, OutputChannel& out) {
+void RunSteps(const std::vector<Argument>& arguments, OutputChannel& out) {
   if (arguments.empty() || arguments.size() >= 3) {
     ShowUsage(out);
     return;
   }
-  const std::string& inputName = arguments[0];
-  const std::string outputName = arguments.size() == 2
-                                     ? arguments[1]
-                                     : ReplaceExtension(inputName, console::texts::TextExtension);
+  const Argument& input = arguments[0];
+  const Argument output =
+      arguments.size() == 2
+          ? arguments[1]
+          : Argument{ReplaceExtension(input.Name, console::texts::TextExtension), input.Exact};
+  const std::string& inputName = input.Name;
+  const std::string& outputName = output.Name;
   if (SameName(inputName, outputName)) {
     ShowUsage(out);
     Report(out, console::texts::SameName);
     return;
   }
-  if (!Probe(inputName, platform::ProbeInput)) {
+  if (!Probe(input, platform::ProbeInput)) {
     Report(out, std::string(console::texts::Prefix)
                     .append(inputName)
                     .append(console::texts::CannotOpenInput));
     return;
   }
-  if (!Probe(outputName, platform::ProbeOutput)) {
+  if (!Probe(output, platform::ProbeOutput)) {
     Report(out, std::string(console::texts::Prefix)
                     .append(console::texts::CannotWriteOutput)
                     .append(outputName)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/command_line.h"
 #include "console/output_channel.h"
 
 namespace quillon {
@@ -16,6 +17,6 @@ void ConvertFile(const std::string& inputName, const std::string& outputName, Ou
 
 // Argument rule, same-name test, input probe, output probe, ConvertFile: the first step that
 // fails writes its message and ends the run.
-void RunSteps(const std::vector<std::string>& arguments, OutputChannel& out);
+void RunSteps(const std::vector<Argument>& arguments, OutputChannel& out);
 
 }  // namespace quillon

@@ -23,7 +23,7 @@ int ReportException(const ExceptionFacts& error, OutputChannel& out, TextSink& e
 
 }  // namespace
 
-int RunQuillon(const std::vector<std::string>& arguments, OutputChannel& out, TextSink& errors,
+int RunQuillon(const std::vector<Argument>& arguments, OutputChannel& out, TextSink& errors,
                const ModuleFacts& module) {
   ExceptionFacts error;
   try {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/command_line.h"
 #include "console/exception_text.h"
 #include "console/output_channel.h"
 
@@ -11,7 +12,7 @@ namespace quillon {
 
 // Runs the steps and writes out the channel; returns the exit code. An exception that escapes
 // is told on the channel, or on errors when the channel itself fails, and gives exit code 1.
-int RunQuillon(const std::vector<std::string>& arguments, OutputChannel& out, TextSink& errors,
+int RunQuillon(const std::vector<Argument>& arguments, OutputChannel& out, TextSink& errors,
                const ModuleFacts& module);
 
 }  // namespace quillon

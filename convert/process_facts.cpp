@@ -17,5 +17,6 @@ bool DoubleByteSystem = false;
 LeadBytes LeadByteSet;
 WideToAnsiFunction WideToAnsi = Latin1FromWide;
 LargeBlockAdviceFunction AdviseLargeBlock = nullptr;
+MemoryCapFunction MemoryCap = nullptr;
 
 }  // namespace quillon

@@ -5,6 +5,7 @@
 
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,13 @@ extern WideToAnsiFunction WideToAnsi;
 // its time faulting in small ones. Nothing by default.
 using LargeBlockAdviceFunction = void (*)(void* block, size_t size);
 extern LargeBlockAdviceFunction AdviseLargeBlock;
+
+// The most memory the process may still take before the system refuses it or ends the process
+// (an address-space, data or control-group limit, less what is in use). Asked whenever a
+// memory stream's block of TMemoryStream::LargeBlockBytes or more grows, which then fails as a
+// stream that cannot grow instead of the process being killed. Nothing by default: only the
+// stream's own limit holds.
+using MemoryCapFunction = int64_t (*)();
+extern MemoryCapFunction MemoryCap;
 
 }  // namespace quillon

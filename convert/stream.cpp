@@ -60,8 +60,15 @@ void TMemoryStream::Reserve(int64_t needed, int64_t wanted) {
       static_cast<uint64_t>(needed) > std::numeric_limits<size_t>::max() / 2) {
     Raise<EStreamError>(messages::MemoryStreamExpand);
   }
-  const int64_t capacity = std::clamp(
+  int64_t capacity = std::clamp(
       wanted, needed, std::min<int64_t>(capacityLimit_, std::numeric_limits<size_t>::max() / 2));
+  // Small blocks are not worth the question; the cap keeps back enough for them. Taking all the
+  // room there is keeps the questions few when it runs short.
+  if (MemoryCap != nullptr && capacity >= LargeBlockBytes) {
+    const int64_t room = capacity_ + std::min<int64_t>(MemoryCap(), int64_t{1} << 62);
+    if (needed > room) Raise<EStreamError>(messages::MemoryStreamExpand);
+    capacity = std::min(capacity, room);
+  }
   // realloc reports a refused block by its result under every allocator, sanitizers included,
   // and moves a large block by remapping its pages rather than copying them.
   void* grown = std::realloc(memory_.get(), static_cast<size_t>(capacity));

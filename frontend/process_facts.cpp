@@ -12,6 +12,7 @@ void InitProcessFacts() {
   LeadByteSet = codePage.Leads;
   WideToAnsi = &platform::WideToAnsi;
   AdviseLargeBlock = &platform::AdviseLargeBlock;
+  MemoryCap = &platform::ProcessMemoryCap;
 }
 
 }  // namespace quillon::frontend

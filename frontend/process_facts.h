@@ -3,8 +3,9 @@
 
 namespace quillon::frontend {
 
-// Sets the decimal mark, the code page facts, the wide-to-ANSI conversion and the large-block
-// advice of the core from the platform. Called once at start, before any conversion.
+// Sets the decimal mark, the code page facts, the wide-to-ANSI conversion, the large-block
+// advice and the memory cap of the core from the platform. Called once at start, before any
+// conversion.
 void InitProcessFacts();
 
 }  // namespace quillon::frontend

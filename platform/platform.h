@@ -14,9 +14,11 @@
 namespace quillon::platform {
 
 // The command line as the system hands it over. Windows keeps one line that the program splits
-// itself; a POSIX shell has split it already, and Line stays empty.
+// itself, in the ANSI code page and in UTF-16; a POSIX shell has split it already, and both
+// lines stay empty.
 struct CommandLine {
   std::optional<std::string> Line;
+  std::optional<std::u16string> WideLine;
   std::vector<std::string> Arguments;  // the program's own path first
 };
 CommandLine ProcessCommandLine(int argc, char** argv);
@@ -34,9 +36,9 @@ void LoadFile(const std::string& name, TMemoryStream& stream);
 // it cannot be written in full.
 void SaveFile(const std::string& name, const TMemoryStream& stream);
 
-// Standard output and standard error. A write to a closed pipe must fail as a write, not end
-// the process: PrepareStandardOutput, called once at start, sees to that.
-void PrepareStandardOutput();
+// Standard output and standard error. A write to a closed pipe, or one past the file-size limit,
+// must fail as a write, not end the process: PrepareWrites, called once at start, sees to that.
+void PrepareWrites();
 bool StdoutIsCharacterDevice();
 bool StderrIsTerminal();
 bool WriteStdout(const char* bytes, size_t count);
@@ -57,8 +59,17 @@ struct CodePageFacts {
 };
 CodePageFacts SystemCodePage();
 std::string WideToAnsi(std::u16string_view text);
+// The text in the ANSI code page when the code page holds every character of it as it is;
+// nothing when one would become a look-alike or the default character. A name that does not
+// convert exactly would name another file.
+std::optional<std::string> ExactAnsiText(std::u16string_view text);
 
 // Asks the system to back a large memory block with large pages; only a hint.
 void AdviseLargeBlock(void* block, size_t size);
+
+// The most memory the process may still take (the core's MemoryCap): the least of 2 GiB, the
+// address-space and data limits less what the process uses of them, and its control group's
+// memory limit less what the group uses, with a reserve kept back for the rest of the process.
+int64_t ProcessMemoryCap();
 
 }  // namespace quillon::platform

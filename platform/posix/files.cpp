@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 
 #include "convert/errors.h"
 #include "platform/platform.h"
+#include "platform/posix/file_identity.h"
 
 namespace quillon::platform {
 
@@ -42,9 +44,16 @@ Descriptor Open(const std::string& name, int flags) {
   return Descriptor(fd);
 }
 
-bool OpenAndClose(const std::string& name, int flags) {
-  Descriptor file = Open(name, flags);
-  return file.Valid() && file.Close();
+// Saving holds an exclusive lock from opening to closing, and the output probe holds it while it
+// empties the file, so that runs writing one name at once cannot mix their texts: a run that
+// finds the file locked fails, as the unshared handle of saving makes it fail on Windows. A
+// file system that has no locks is written without one.
+bool LockExclusively(int fd) {
+  int result;
+  do {
+    result = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 || errno != EWOULDBLOCK;
 }
 
 // Reads until the end of the data or the destination is full; -1 on a read error.
@@ -88,15 +97,40 @@ bool CutAfter(int fd, off_t length) {
 
 }  // namespace
 
-bool ProbeInput(const std::string& name) { return OpenAndClose(name, O_RDWR); }
+// Root may open any file for writing, so the mode is asked as well: a file that grants nobody
+// the right to write is read-only for every user, as the read-only attribute is on Windows.
+bool ProbeInput(const std::string& name) {
+  Descriptor file = Open(name, O_RDWR);
+  struct stat facts {};
+  return file.Valid() && ::fstat(file.Get(), &facts) == 0 &&
+         (facts.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && file.Close();
+}
 
-bool ProbeOutput(const std::string& name) { return OpenAndClose(name, O_RDWR | O_CREAT | O_TRUNC); }
+// Emptied only once locked: emptying on opening would cut a text that another run is saving.
+bool ProbeOutput(const std::string& name) {
+  Descriptor file = Open(name, O_RDWR | O_CREAT);
+  return file.Valid() && LockExclusively(file.Get()) && CutAfter(file.Get(), 0) && file.Close();
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& name) {
+  struct stat facts {};
+  if (::stat(name.c_str(), &facts) != 0) return std::nullopt;
+  return FileIdentity{facts.st_dev, facts.st_ino, facts.st_size, facts.st_mtim.tv_sec,
+                      facts.st_mtim.tv_nsec};
+}
+
+bool SameFile(const FileIdentity& first, const FileIdentity& second) {
+  const bool sameInode = first.Inode == second.Inode;
+  return sameInode &&
+         (first.Device == second.Device ||
+          (first.Size == second.Size && first.ModifiedSeconds == second.ModifiedSeconds &&
+           first.ModifiedNanoseconds == second.ModifiedNanoseconds));
+}
 
 bool SameExistingFile(const std::string& first, const std::string& second) {
-  struct stat a {};
-  struct stat b {};
-  return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
-         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  const auto a = IdentityOf(first);
+  const auto b = IdentityOf(second);
+  return a && b && SameFile(*a, *b);
 }
 
 void LoadFile(const std::string& name, TMemoryStream& stream) {
@@ -114,7 +148,8 @@ void LoadFile(const std::string& name, TMemoryStream& stream) {
 // output probe has emptied the file already, so normally nothing is left to cut.
 void SaveFile(const std::string& name, const TMemoryStream& stream) {
   Descriptor file = Open(name, O_WRONLY | O_CREAT);
-  if (!file.Valid()) Raise<EFCreateError>(WithName(messages::CannotCreateFile, name));
+  if (!file.Valid() || !LockExclusively(file.Get()))
+    Raise<EFCreateError>(WithName(messages::CannotCreateFile, name));
   const auto bytes = stream.Bytes();
   size_t done = 0;
   while (done < bytes.size()) {

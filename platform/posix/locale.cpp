@@ -25,23 +25,38 @@ std::string Normalized(std::string_view codeset) {
   return key;
 }
 
-template <size_t N>
-bool OneOf(const std::string& key, const std::array<std::string_view, N>& names) {
-  return std::find(names.begin(), names.end(), key) != names.end();
-}
+// The double-byte families of the ANSI code pages by the names the C library gives their sets,
+// each with the Windows code page's own table, where the C library has it, so that wide strings
+// cut as on Windows: glibc's SHIFT_JIS, for one, lacks the NEC and IBM rows of code page 932.
+// Where a table is missing the family's nearest one stands in.
+struct DoubleByteFamily {
+  std::array<std::string_view, 2> Tables;  // the first the C library can open is taken
+  std::array<std::string_view, 8> Names;
+};
+constexpr std::array<DoubleByteFamily, 4> Families = {{
+    {{"CP932", "SHIFT_JIS"}, {"SHIFTJIS", "SJIS", "CP932", "MSKANJI", "WINDOWS31J", "WINDOWS932"}},
+    {{"CP936", "GBK"}, {"GBK", "GB2312", "CP936", "WINDOWS936", "GB18030", "MS936", "EUCCN"}},
+    {{"CP949", "UHC"}, {"EUCKR", "UHC", "CP949", "WINDOWS949"}},
+    {{"CP950", "BIG5"}, {"BIG5", "BIG5HKSCS", "CP950", "WINDOWS950"}},
+}};
+constexpr const DoubleByteFamily& ShiftJisFamily = Families[0];
 
-constexpr std::array<std::string_view, 6> ShiftJisNames = {"SHIFTJIS", "SJIS",       "CP932",
-                                                           "MSKANJI",  "WINDOWS31J", "WINDOWS932"};
-constexpr std::array<std::string_view, 14> WideLeadNames = {
-    "GBK",   "GB2312", "CP936",     "WINDOWS936", "GB18030",    "EUCKR",      "UHC",
-    "CP949", "BIG5",   "BIG5HKSCS", "CP950",      "WINDOWS949", "WINDOWS950", "MS936"};
+const DoubleByteFamily* FamilyOf(std::string_view codeset) {
+  const std::string key = Normalized(codeset);
+  for (const DoubleByteFamily& family : Families) {
+    if (!key.empty() &&
+        std::find(family.Names.begin(), family.Names.end(), key) != family.Names.end())
+      return &family;
+  }
+  return nullptr;
+}
 
 void SetLeads(CodePageFacts& facts, int first, int last) {
   for (int byte = first; byte <= last; ++byte) facts.Leads.set(static_cast<size_t>(byte));
   facts.DoubleByte = true;
 }
 
-// One converter from UTF-16LE for the process, opened on first use.
+// A converter from UTF-16LE into the set.
 class Converter {
  public:
   explicit Converter(const std::string& codeset)
@@ -58,9 +73,6 @@ class Converter {
   iconv_t handle_;
 };
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 // Without a converter for the set only ASCII is known to mean the same in it.
 std::string AsciiFromWide(std::u16string_view text) {
   std::string ansi;
@@ -68,14 +80,16 @@ std::string AsciiFromWide(std::u16string_view text) {
   return ansi;
 }
 
-std::string Convert(iconv_t handle, std::u16string_view text) {
+// Converts into the buffer; false at the first unit the set cannot hold when exact, otherwise
+// each such unit (either half of a surrogate pair too) becomes one default character, as
+// Windows converts.
+bool Convert(iconv_t handle, std::u16string_view text, bool exact, std::string& ansi) {
   std::vector<char> input;
   input.reserve(text.size() * 2);
   for (char16_t unit : text) {
     input.push_back(static_cast<char>(unit & 0xFF));
     input.push_back(static_cast<char>(unit >> 8));
   }
-  std::string ansi;
   std::array<char, 1024> block;
   char* in = input.data();
   size_t inLeft = input.size();
@@ -86,19 +100,21 @@ std::string Convert(iconv_t handle, std::u16string_view text) {
     const size_t result = iconv(handle, &in, &inLeft, &out, &outLeft);
     ansi.append(block.data(), static_cast<size_t>(out - block.data()));
     if (result != static_cast<size_t>(-1) || errno == E2BIG) continue;
-    // An unmappable character or a lone surrogate: one default character in its place.
-    const size_t unitIndex = static_cast<size_t>(in - input.data()) / 2;
-    const bool pair = unitIndex + 1 < text.size() && IsHighSurrogate(text[unitIndex]) &&
-                      IsLowSurrogate(text[unitIndex + 1]);
-    const size_t skip = pair ? 4 : 2;
+    if (exact) return false;
     ansi.push_back('?');
-    in += std::min(skip, inLeft);
-    inLeft -= std::min(skip, inLeft);
+    in += 2;
+    inLeft -= 2;
   }
   char* out = block.data();
   size_t outLeft = block.size();
   iconv(handle, nullptr, nullptr, &out, &outLeft);
   ansi.append(block.data(), static_cast<size_t>(out - block.data()));
+  return true;
+}
+
+std::string Converted(iconv_t handle, std::u16string_view text) {
+  std::string ansi;
+  Convert(handle, text, false, ansi);
   return ansi;
 }
 
@@ -118,19 +134,28 @@ class UserLocale {
 
 CodePageFacts CodePageFactsFor(std::string_view codeset) {
   CodePageFacts facts;
-  const std::string key = Normalized(codeset);
-  if (OneOf(key, ShiftJisNames)) {
+  const DoubleByteFamily* family = FamilyOf(codeset);
+  if (family == &ShiftJisFamily) {
     SetLeads(facts, 0x81, 0x9F);
     SetLeads(facts, 0xE0, 0xFC);
-  } else if (OneOf(key, WideLeadNames)) {
+  } else if (family != nullptr) {
     SetLeads(facts, 0x81, 0xFE);
   }
   return facts;
 }
 
+std::string ConversionCodeset(std::string_view codeset) {
+  if (const DoubleByteFamily* family = FamilyOf(codeset)) {
+    for (std::string_view table : family->Tables) {
+      if (Converter(std::string(table)).Usable()) return std::string(table);
+    }
+  }
+  return std::string(codeset);
+}
+
 std::string WideToCodeset(std::u16string_view text, const std::string& codeset) {
   Converter converter(codeset);
-  return converter.Usable() ? Convert(converter.Handle(), text) : AsciiFromWide(text);
+  return converter.Usable() ? Converted(converter.Handle(), text) : AsciiFromWide(text);
 }
 
 std::string UserCodeset() {
@@ -146,10 +171,33 @@ char LocaleDecimalMark() {
 
 CodePageFacts SystemCodePage() { return CodePageFactsFor(UserCodeset()); }
 
+namespace {
+// One converter each way of use for the process, opened on first use; iconv keeps a state, so
+// each thread has its own.
+Converter& UserConverter() {
+  static const std::string codeset = ConversionCodeset(UserCodeset());
+  thread_local Converter converter(codeset);
+  return converter;
+}
+}  // namespace
+
 std::string WideToAnsi(std::u16string_view text) {
-  static const std::string codeset = UserCodeset();
-  static Converter converter(codeset);
-  return converter.Usable() ? Convert(converter.Handle(), text) : AsciiFromWide(text);
+  Converter& converter = UserConverter();
+  return converter.Usable() ? Converted(converter.Handle(), text) : AsciiFromWide(text);
+}
+
+std::optional<std::string> ExactAnsiText(std::u16string_view text) {
+  Converter& converter = UserConverter();
+  std::string ansi;
+  if (converter.Usable()) {
+    if (!Convert(converter.Handle(), text, true, ansi)) return std::nullopt;
+    return ansi;
+  }
+  for (char16_t unit : text) {
+    if (unit >= 128) return std::nullopt;
+    ansi.push_back(static_cast<char>(unit));
+  }
+  return ansi;
 }
 
 }  // namespace quillon::platform

@@ -12,7 +12,12 @@ namespace quillon::platform {
 // their aliases); every other set counts as single-byte.
 CodePageFacts CodePageFactsFor(std::string_view codeset);
 
-// UTF-16 text in the named set; what the set cannot hold becomes the default character '?'.
+// The set wide strings are converted into under the named one: the Windows code page's own
+// table for a double-byte family (CP932 for Shift_JIS, CP936, CP949, CP950), the set itself
+// otherwise.
+std::string ConversionCodeset(std::string_view codeset);
+
+// UTF-16 text in the named set; each unit the set cannot hold becomes the default character '?'.
 std::string WideToCodeset(std::u16string_view text, const std::string& codeset);
 
 // The character set of the user's locale, as nl_langinfo names it.

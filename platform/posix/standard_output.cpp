@@ -21,12 +21,13 @@ bool WriteAll(int fd, const char* bytes, size_t count) {
 }
 }  // namespace
 
-// A closed pipe then fails the write with EPIPE, which the channel reports, instead of
-// ending the process without a word. A standard descriptor that was closed at start gets a
-// read-only stand-in: the files the program opens cannot take its number, and writes to it
-// still fail.
-void PrepareStandardOutput() {
+// A closed pipe then fails the write with EPIPE, which the channel reports, and a write past the
+// file-size limit fails with EFBIG, which saving reports, instead of either ending the process
+// without a word. A standard descriptor that was closed at start gets a read-only stand-in: the
+// files the program opens cannot take its number, and writes to it still fail.
+void PrepareWrites() {
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
       const int standIn = ::open("/dev/null", O_RDONLY);

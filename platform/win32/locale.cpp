@@ -41,16 +41,37 @@ CodePageFacts SystemCodePage() {
   return facts;
 }
 
-std::string WideToAnsi(std::u16string_view text) {
+namespace {
+// The text as WideCharToMultiByte converts it with the given flags; usedDefault, where given, is
+// set when a character had no code of its own.
+std::string ConvertedToAnsi(std::u16string_view text, DWORD flags, BOOL* usedDefault) {
   if (text.empty()) return {};
   const std::wstring wide(text.begin(), text.end());
   const auto units = static_cast<int>(wide.size());
   const int length =
-      WideCharToMultiByte(CP_ACP, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+      WideCharToMultiByte(CP_ACP, flags, wide.data(), units, nullptr, 0, nullptr, usedDefault);
   std::string ansi(static_cast<size_t>(length > 0 ? length : 0), '\0');
   if (length > 0) {
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), units, ansi.data(), length, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, flags, wide.data(), units, ansi.data(), length, nullptr,
+                        usedDefault);
   }
+  return ansi;
+}
+}  // namespace
+
+std::string WideToAnsi(std::u16string_view text) { return ConvertedToAnsi(text, 0, nullptr); }
+
+// UTF-8 as the ANSI code page holds every character and takes no default-character question.
+std::optional<std::string> ExactAnsiText(std::u16string_view text) {
+  if (GetACP() == CP_UTF8) {
+    SetLastError(NO_ERROR);
+    std::string ansi = ConvertedToAnsi(text, WC_ERR_INVALID_CHARS, nullptr);
+    if (GetLastError() == ERROR_NO_UNICODE_TRANSLATION) return std::nullopt;
+    return ansi;
+  }
+  BOOL usedDefault = FALSE;
+  std::string ansi = ConvertedToAnsi(text, WC_NO_BEST_FIT_CHARS, &usedDefault);
+  if (usedDefault) return std::nullopt;
   return ansi;
 }
 

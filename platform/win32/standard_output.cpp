@@ -22,8 +22,9 @@ bool WriteAll(DWORD channel, const char* bytes, size_t count) {
 }
 }  // namespace
 
-// A write to a closed pipe fails on Windows with an error code and sends no signal.
-void PrepareStandardOutput() {}
+// A write to a closed pipe or past a quota fails on Windows with an error code and sends no
+// signal.
+void PrepareWrites() {}
 
 bool StdoutIsCharacterDevice() {
   return GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR;

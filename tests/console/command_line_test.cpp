@@ -59,18 +59,53 @@ TEST(SplitCommandLine, KeepsALongArgumentWhole) {
   EXPECT_EQ(SplitCommandLine("quillon " + name + " out.txt"), Arguments({name, "out.txt"}));
 }
 
-TEST(CountedArguments, SkipsTheProgramAndStopsAtTheFirstEmptyArgument) {
+// An empty element is how a shell passes "": skipped, as the Windows line's rule skips the pair,
+// so both builds count the same arguments.
+TEST(CountedArguments, SkipsTheProgramAndEveryEmptyArgument) {
   EXPECT_EQ(CountedArguments({}), Arguments{});
   EXPECT_EQ(CountedArguments({"quillon"}), Arguments{});
   EXPECT_EQ(CountedArguments({"quillon", "a", "b"}), Arguments({"a", "b"}));
-  EXPECT_EQ(CountedArguments({"quillon", "a", "", "b"}), Arguments({"a"}));
-  EXPECT_EQ(CountedArguments({"quillon", "", "a"}), Arguments{});
+  EXPECT_EQ(CountedArguments({"quillon", "a", "", "b"}), Arguments({"a", "b"}));
+  EXPECT_EQ(CountedArguments({"quillon", "", "a"}), Arguments({"a"}));
+  EXPECT_EQ(CountedArguments({"quillon", "a", "", "b", "c"}), Arguments({"a", "b", "c"}));
+  EXPECT_EQ(CountedArguments({"quillon", "", ""}), Arguments{});
   EXPECT_EQ(CountedArguments({"quillon", "my form.dfm"}), Arguments({"my form.dfm"}));
+  // The same words as a Windows line split.
+  EXPECT_EQ(CountedArguments({"quillon", "form.dfm", "", "out.txt"}),
+            SplitCommandLine("quillon form.dfm \"\" out.txt"));
+}
+
+std::vector<Argument> Exact(const Arguments& names) {
+  std::vector<Argument> arguments;
+  for (const auto& name : names) arguments.push_back({name});
+  return arguments;
 }
 
 TEST(ProgramArguments, SplitsALineWhereTheSystemGivesOne) {
-  EXPECT_EQ(ProgramArguments({"q \"a b\" c", {"ignored", "x"}}), Arguments({"a b", "c"}));
-  EXPECT_EQ(ProgramArguments({std::nullopt, {"q", "\"a b\"", "c"}}), Arguments({"\"a b\"", "c"}));
+  EXPECT_EQ(ProgramArguments({"q \"a b\" c", std::nullopt, {"ignored", "x"}}), Exact({"a b", "c"}));
+  EXPECT_EQ(ProgramArguments({std::nullopt, std::nullopt, {"q", "\"a b\"", "c"}}),
+            Exact({"\"a b\"", "c"}));
+}
+
+TEST(SplitCommandLine, SplitsTheUtf16LineByTheSameRule) {
+  EXPECT_EQ(SplitCommandLine(u"q \"my form.dfm\" \"\" R\u00E9sum\u00E9.txt"),
+            std::vector<std::u16string>({u"my form.dfm", u"R\u00E9sum\u00E9.txt"}));
+  EXPECT_EQ(SplitCommandLine(u"q a\x01\u0101 \"b"),
+            std::vector<std::u16string>({u"a", u"\u0101", u"b"}));
+}
+
+// The ANSI line stands a look-alike for a character its code page lacks: a-macron becomes a.
+TEST(ProgramArguments, MarksAnArgumentThatDiffersFromItsUtf16Form) {
+  const platform::CommandLine line{
+      "q Forma.dfm \"Result a.txt\"", u"q Form\u0101.dfm \"Result a.txt\"", {}};
+  EXPECT_EQ(ProgramArguments(line),
+            (std::vector<Argument>{{"Forma.dfm", false}, {"Result a.txt", true}}));
+  const platform::CommandLine output{"q form.dfm Resulta.txt", u"q form.dfm Result\u0101.txt", {}};
+  EXPECT_EQ(ProgramArguments(output),
+            (std::vector<Argument>{{"form.dfm", true}, {"Resulta.txt", false}}));
+  // Lines that split differently leave the arguments without a twin inexact.
+  const platform::CommandLine shorter{"q a b", u"q a", {}};
+  EXPECT_EQ(ProgramArguments(shorter), (std::vector<Argument>{{"a", true}, {"b", false}}));
 }
 
 }  // namespace

@@ -2,22 +2,29 @@
 // and every file in the directory afterwards. The program under test and an optional launcher
 // (such as wine for the Windows build) come from QUILLON_CONSOLE and QUILLON_CONSOLE_LAUNCHER,
 // in the environment or in the CMake cache.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/compiled_locale.h"
 #include "tests/support/console_messages.h"
+#include "tests/support/control_group.h"
 #include "tests/support/exception_text_parts.h"
 #include "tests/support/form_builder.h"
 #include "tests/support/run_program.h"
@@ -204,17 +211,27 @@ const Case HandledCases[] = {
      {"my form.dfm"},
      "",
      {{"my form.dfm", GoodForm}, {"my form.txt", GoodText}}},
-    // A forward slash is no separator for the rule: the full stop of the directory counts.
-    {"derived name past a directory's full stop",
-     {{"old.dir/form", GoodForm}},
-     {"old.dir/form"},
-     "",
-     {{"old.dir", "<dir>"}, {"old.dir/form", GoodForm}, {"old.txt", GoodText}}},
     {"named output",
      {{"form.dfm", GoodForm}},
      {"form.dfm", "out.text"},
      "",
      {{"form.dfm", GoodForm}, {"out.text", GoodText}}},
+    // An empty argument is skipped and not counted, as a pair of quotes on a Windows line.
+    {"an empty argument between the names",
+     {{"form.dfm", GoodForm}},
+     {"form.dfm", "", "out.txt"},
+     "",
+     {{"form.dfm", GoodForm}, {"out.txt", GoodText}}},
+    {"an empty argument first",
+     {{"form.dfm", GoodForm}},
+     {"", "form.dfm"},
+     "",
+     {{"form.dfm", GoodForm}, {"form.txt", GoodText}}},
+    {"three names and an empty argument",
+     {{"form.dfm", GoodForm}},
+     {"form.dfm", "", "x", "y"},
+     Usage,
+     {{"form.dfm", GoodForm}}},
     {"existing output replaced",
      {{"form.dfm", GoodForm}, {"form.txt", std::string(5000, 'x')}},
      {"form.dfm"},
@@ -302,6 +319,56 @@ TEST_F(ConsoleRun, LinksToTheInputAreTheSameName) {
   EXPECT_EQ(List(), before);
 }
 
+// The Windows build keeps the rule that a forward slash separates nothing; on POSIX it is the
+// directory separator and ends the scan.
+TEST_F(ConsoleRun, TheDerivedNameTakesTheBuildsSeparators) {
+  Put("old.dir/form", GoodForm);
+  const ProgramRun run = Run({"old.dir/form"});
+  EXPECT_EQ(run.Stdout, "");
+  EXPECT_EQ(run.ExitCode, 0);
+  const std::string derived = Launcher().empty() ? "old.dir/form.txt" : "old.txt";
+  EXPECT_EQ(List(),
+            (Listing{{"old.dir", "<dir>"}, {"old.dir/form", GoodForm}, {derived, GoodText}}));
+}
+
+// Mounts an overlay of an empty lower layer and the upper layer given, for as long as it lives.
+class OverlayMount {
+ public:
+  OverlayMount(const fs::path& base, const fs::path& upper) : merged_(base / "merged") {
+    for (const char* name : {"lower", "work", "merged"}) fs::create_directories(base / name);
+    const std::string options = "lowerdir=" + (base / "lower").string() +
+                                ",upperdir=" + upper.string() +
+                                ",workdir=" + (base / "work").string();
+    mounted_ = ::mount("overlay", merged_.c_str(), "overlay", 0, options.c_str()) == 0;
+  }
+  ~OverlayMount() {
+    if (mounted_) ::umount2(merged_.c_str(), MNT_DETACH);
+  }
+  OverlayMount(const OverlayMount&) = delete;
+  OverlayMount& operator=(const OverlayMount&) = delete;
+  bool Mounted() const { return mounted_; }
+
+ private:
+  fs::path merged_;
+  bool mounted_ = false;
+};
+
+// The overlay shows the upper layer's file with the same inode number on a device of its own.
+TEST_F(ConsoleRun, TheSameFileThroughAnOverlayMountIsTheSameName) {
+  SKIP_UNLESS_NATIVE();
+  Put("upper/form.dfm", GoodForm);
+  const OverlayMount overlay(Dir(), Dir() / "upper");
+  if (!overlay.Mounted())
+    GTEST_SKIP() << "no overlay mount here (it needs root and the overlay file system)";
+  for (const auto& names : {std::vector<std::string>{"upper/form.dfm", "merged/form.dfm"},
+                            std::vector<std::string>{"merged/form.dfm", "upper/form.dfm"}}) {
+    const ProgramRun run = Run(names);
+    EXPECT_EQ(run.Stdout, SameName);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(List()["upper/form.dfm"], GoodForm);
+  }
+}
+
 TEST_F(ConsoleRun, AFileThatCannotBeOpenedForWritingFailsTheInputProbe) {
   SKIP_UNLESS_NATIVE();
   Put("form.dfm", GoodForm);
@@ -319,6 +386,103 @@ TEST_F(ConsoleRun, AFileThatCannotBeOpenedForWritingFailsTheInputProbe) {
   EXPECT_EQ(run.Stdout, CannotOpen("form.dfm"));
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(List(), (Listing{{"form.dfm", GoodForm}}));
+}
+
+// Root may write any file, yet a file whose mode grants writing to nobody is read-only for
+// every user.
+TEST_F(ConsoleRun, AFileThatGrantsNobodyWritingFailsTheInputProbeForEveryUser) {
+  SKIP_UNLESS_NATIVE();
+  Put("form.dfm", GoodForm);
+  fs::permissions(Dir() / "form.dfm",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const ProgramRun run = Run({"form.dfm"});
+  EXPECT_EQ(run.Stdout, CannotOpen("form.dfm"));
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(List(), (Listing{{"form.dfm", GoodForm}}));
+}
+
+// A form whose caption is a string of the given length, and its text.
+std::pair<std::string, std::string> CaptionFormOfLength(size_t length, char letter) {
+  const std::string caption(length, letter);
+  const std::string form = Bytes(Form()
+                                     .Signature()
+                                     .Object("TForm1", "Form1")
+                                     .Prop("Caption")
+                                     .LString(caption)
+                                     .End()
+                                     .End()
+                                     .Resource());
+  std::string text = Lines({"object Form1: TForm1", "  Caption = "});
+  for (size_t at = 0; at < length; at += 64) {
+    text += Lines({"    '" + caption.substr(at, 64) + "'" + (at + 64 < length ? " +" : "")});
+  }
+  return {form, text + Lines({"end"})};
+}
+
+// What a run that is saving holds on its output: the probe of another run neither empties the
+// file nor saves over it.
+TEST_F(ConsoleRun, AnOutputThatAnotherRunIsSavingIsLeftAlone) {
+  SKIP_UNLESS_NATIVE();
+  Put("form.dfm", GoodForm);
+  Put("out.txt", "another run's text");
+  const int saving = ::open((Dir() / "out.txt").c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(saving, LOCK_EX | LOCK_NB), 0);
+  const ProgramRun run = Run({"form.dfm", "out.txt"});
+  ::close(saving);
+  EXPECT_EQ(run.Stdout, CannotWrite("out.txt"));
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(List(), (Listing{{"form.dfm", GoodForm}, {"out.txt", "another run's text"}}));
+}
+
+// Runs converting different forms into one name at once: each round ends with one whole text in
+// the file, and every run either succeeded or reported its failure.
+TEST_F(ConsoleRun, RunsSavingOneNameAtOnceLeaveOneWholeText) {
+  SKIP_UNLESS_NATIVE();
+  constexpr int Runs = 6;
+  constexpr int Rounds = 60;
+  std::vector<std::string> texts;
+  for (int i = 0; i < Runs; ++i) {
+    auto [form, text] = CaptionFormOfLength(size_t{32768} << i, static_cast<char>('a' + i));
+    Put("form" + std::to_string(i) + ".dfm", form);
+    texts.push_back(text);
+  }
+  const std::string createFailure = "Cannot create file out.txt.";
+  std::minstd_rand random(17);
+  int failures = 0;
+  for (int round = 0; round < Rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<ProgramRun> runs(Runs);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Runs; ++i) {
+      // Started at random moments, so that one run's probe or saving meets another's saving.
+      const auto delay = std::chrono::microseconds(random() % 4000);
+      threads.emplace_back([&, i, delay] {
+        std::this_thread::sleep_for(delay);
+        runs[static_cast<size_t>(i)] = Run({"form" + std::to_string(i) + ".dfm", "out.txt"});
+      });
+    }
+    for (auto& thread : threads) thread.join();
+    const std::string out = List()["out.txt"];
+    const auto whole = std::find(texts.begin(), texts.end(), out);
+    EXPECT_NE(whole, texts.end()) << "a text of " << out.size() << " bytes";
+    for (const ProgramRun& run : runs) {
+      if (run.ExitCode == 0 && run.Stdout.empty()) continue;
+      ++failures;
+      if (run.ExitCode == 0) {
+        EXPECT_EQ(run.Stdout, CannotWrite("out.txt"));
+      } else {
+        ExpectExceptionText(run.Stdout, "EFCreateError", createFailure);
+        EXPECT_EQ(run.ExitCode, 1);
+      }
+    }
+    // The run whose text stands in the file succeeded.
+    if (whole != texts.end()) {
+      const ProgramRun& owner = runs[static_cast<size_t>(whole - texts.begin())];
+      EXPECT_EQ(owner.ExitCode, 0);
+      EXPECT_EQ(owner.Stdout, "");
+    }
+  }
+  std::cout << failures << " runs of " << Rounds * Runs << " reported a file in use\n";
 }
 
 TEST_F(ConsoleRun, AStreamThatCannotBeConvertedEndsWithTheExceptionTextAndOne) {
@@ -349,8 +513,56 @@ TEST_F(ConsoleRun, AnOutputThatCannotBeWrittenInFullIsAStreamWriteError) {
   RunOptions options;
   options.FileSizeLimit = 16;
   const ProgramRun run = Run({"form.dfm"}, options);
+  // The program starts with SIGXFSZ at its default action, which would end it without a word.
+  EXPECT_EQ(run.Signal, 0);
   ExpectExceptionText(run.Stdout, "EWriteError", "Stream write error.");
   EXPECT_EQ(run.ExitCode, 1);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
+// The system would end the process when its pages cannot be backed; the program stops short
+// of that and fails as a stream that cannot grow. An input without end (/dev/zero) fills the
+// input stream, a small form of deep nesting the output stream.
+TEST_F(ConsoleRun, AControlGroupsMemoryLimitEndsTheRunWithTheStreamsError) {
+  SKIP_UNLESS_NATIVE();
+  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizers' own memory does not fit the limit";
+  std::string whyNot;
+  const auto group = test::MemoryControlGroup::Create(int64_t{128} << 20, whyNot);
+  if (!group) GTEST_SKIP() << whyNot;
+  Put("deep.dfm", Bytes(test::DeepestText(400000).Resource()));
+  RunOptions options;
+  options.ControlGroup = group->ProcsFile();
+  for (const std::string input : {"/dev/zero", "deep.dfm"}) {
+    SCOPED_TRACE(input);
+    const ProgramRun run = Run({input, "out.txt"}, options);
+    EXPECT_EQ(run.Signal, 0);
+    ExpectExceptionText(run.Stdout, "EStreamError", "Out of memory while expanding memory stream.");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(List()["out.txt"], "");
+  }
+}
+
+TEST_F(ConsoleRun, AnAddressSpaceOrDataLimitEndsTheRunWithTheStreamsError) {
+  SKIP_UNLESS_NATIVE();
+  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizers reserve more than the limit";
+  Put("deep.dfm", Bytes(test::DeepestText(400000).Resource()));
+  for (const bool data : {false, true}) {
+    RunOptions options;
+    (data ? options.DataLimit : options.AddressSpaceLimit) = rlim_t{128} << 20;
+    for (const std::string input : {"/dev/zero", "deep.dfm"}) {
+      SCOPED_TRACE(input + (data ? " under a data limit" : " under an address-space limit"));
+      const ProgramRun run = Run({input, "out.txt"}, options);
+      EXPECT_EQ(run.Signal, 0);
+      ExpectExceptionText(run.Stdout, "EStreamError",
+                          "Out of memory while expanding memory stream.");
+      EXPECT_EQ(run.ExitCode, 1);
+    }
+  }
 }
 
 TEST_F(ConsoleRun, StandardOutputThatTakesNothingFailsWithTheTextOnStandardError) {
@@ -456,6 +668,34 @@ TEST_F(LocaleRun, AWideStringIsCutByItsTextInTheCodePage) {
   EXPECT_EQ(Run({"form.dfm"}, single_).ExitCode, 0);
   EXPECT_EQ(List()["form.txt"], Lines({"object Form1: TForm1", "  Caption = ",
                                        "    #26412'" + a61 + "'#26085'b' +", "    'c'", "end"}));
+}
+
+// Wide strings are cut by their text in code page 932's own table, with one default character
+// for each unit the code page lacks, as on Windows; in both cases below position 65 of that text
+// holds the trail byte of U+65E5 and the cut moves back.
+TEST_F(LocaleRun, AWideStringIsCutByTheWindowsCodePagesTable) {
+  const std::string a61(61, 'a');
+  const std::string a59(59, 'a');
+  const struct {
+    const char* title;
+    std::u16string text;
+    std::string firstLine;
+    const char* secondLine;
+  } cases[] = {
+      // Circled one is a row that glibc's SHIFT_JIS lacks: two bytes in code page 932.
+      {"circled one", u"\u2460" + std::u16string(61, u'a') + u"\u65E5" + u"bc",
+       "    #9312'" + a61 + "'#26085'' +", "    'bc'"},
+      {"a pair of surrogates, two default characters",
+       u"\U0001F600\u672C" + std::u16string(59, u'a') + u"\u65E5" + u"bcd",
+       "    #55357#56832#26412'" + a59 + "'#26085'' +", "    'bcd'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    Put("form.dfm", CaptionForm(Form().WString(c.text)));
+    EXPECT_EQ(Run({"form.dfm"}, shiftJis_).ExitCode, 0);
+    EXPECT_EQ(List()["form.txt"],
+              Lines({"object Form1: TForm1", "  Caption = ", c.firstLine, c.secondLine, "end"}));
+  }
 }
 
 }  // namespace

@@ -17,16 +17,43 @@ TEST(ReplaceExtension, FollowsTheNameRule) {
       {"old.dir\\form", "old.dir\\form.txt"},
       {"C:form", "C:form.txt"},
       {".dfm", ".txt"},
-      {"old.dir/form", "old.txt"},
       {"", ".txt"},
       {"C:\\forms\\main.dfm", "C:\\forms\\main.txt"},
       {"dir.x\\", "dir.x\\.txt"},
       {"a:b.c", "a:b.txt"},
   };
+  for (NameSyntax syntax : {NameSyntax::Windows, NameSyntax::Posix}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(ReplaceExtension(c.name, ".txt", LeadBytes(), syntax), c.result);
+    }
+  }
+}
+
+// A forward slash separates directories on POSIX; Windows names keep the rule that it does not.
+TEST(ReplaceExtension, TakesAForwardSlashForASeparatorOnlyOnPosix) {
+  const struct {
+    const char* name;
+    const char* windows;
+    const char* posix;
+  } cases[] = {
+      {"old.dir/form", "old.txt", "old.dir/form.txt"},
+      {"my.project/form", "my.txt", "my.project/form.txt"},
+      {"/home/u/my.project/form", "/home/u/my.txt", "/home/u/my.project/form.txt"},
+      {"dir/form.dfm", "dir/form.txt", "dir/form.txt"},
+      {"old.dir/", "old.txt", "old.dir/.txt"},
+      {"./form", ".txt", "./form.txt"},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ReplaceExtension(c.name, ".txt", LeadBytes()), c.result);
+    EXPECT_EQ(ReplaceExtension(c.name, ".txt", LeadBytes(), NameSyntax::Windows), c.windows);
+    EXPECT_EQ(ReplaceExtension(c.name, ".txt", LeadBytes(), NameSyntax::Posix), c.posix);
   }
+#ifdef _WIN32
+  EXPECT_EQ(ReplaceExtension("old.dir/form", ".txt"), "old.txt");
+#else
+  EXPECT_EQ(ReplaceExtension("old.dir/form", ".txt"), "old.dir/form.txt");
+#endif
 }
 
 TEST(ReplaceExtension, TakesAnyExtension) {

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "convert/errors.h"
+#include "convert/process_facts.h"
 
 namespace quillon {
 namespace {
@@ -77,6 +79,55 @@ TEST(TMemoryStream, RefusesByDefaultWhatA32BitPositionCannotAddress) {
   stream.Seek(INT32_MAX);
   EXPECT_THROW(stream.Write("z", 1), EStreamError);
   EXPECT_EQ(stream.Size(), 0);
+}
+
+// The platform's answers, in order, as the process takes memory; 0 once they run out.
+std::vector<int64_t> CapAnswers;
+size_t CapQuestions = 0;
+int64_t FakeCap() {
+  return CapQuestions < CapAnswers.size() ? CapAnswers[CapQuestions++] : (++CapQuestions, 0);
+}
+
+class CappedMemory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = MemoryCap;
+    MemoryCap = FakeCap;
+    CapQuestions = 0;
+  }
+  void TearDown() override { MemoryCap = saved_; }
+
+ private:
+  MemoryCapFunction saved_ = nullptr;
+};
+
+TEST_F(CappedMemory, ALargeBlockGrowsNoFurtherThanTheCapAllows) {
+  const int64_t large = TMemoryStream::LargeBlockBytes;
+  CapAnswers = {3 * large, large, 0, large / 2, 0};
+  TMemoryStream stream;
+  stream.SetSize(2 * large);
+  stream.SetSize(3 * large);
+  EXPECT_THROW(stream.SetSize(3 * large + 1), EStreamError);
+  EXPECT_EQ(stream.Size(), 3 * large);
+  // Growth by writing takes what room there is, then fails in the stream's own way.
+  stream.Seek(stream.Size());
+  const std::vector<char> block(4096, 'w');
+  try {
+    for (;;) stream.Write(block.data(), static_cast<int32_t>(block.size()));
+  } catch (const EStreamError& error) {
+    EXPECT_EQ(error.Message(), "Out of memory while expanding memory stream");
+  }
+  EXPECT_EQ(stream.Size(), 3 * large + large / 2);
+  EXPECT_EQ(CapQuestions, 5u);
+}
+
+TEST_F(CappedMemory, SmallBlocksDoNotAsk) {
+  CapAnswers = {};
+  TMemoryStream stream;
+  stream.SetSize(TMemoryStream::LargeBlockBytes - 1);
+  EXPECT_EQ(CapQuestions, 0u);
+  EXPECT_THROW(stream.SetSize(TMemoryStream::LargeBlockBytes), EStreamError);
+  EXPECT_EQ(CapQuestions, 1u);
 }
 
 }  // namespace

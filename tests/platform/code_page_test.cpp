@@ -56,8 +56,11 @@ TEST(WideToCodeset, PutsTheDefaultCharacterForWhatTheSetCannotHold) {
       {u"\u20AC 5", "CP1252", "\x80 5"},
       {u"caf\u00E9", "ANSI_X3.4-1968", "caf?"},
       {u"\u00E9\u20AC", "UTF-8", "\xC3\xA9\xE2\x82\xAC"},
-      // A pair of surrogates is one character, one default character where it does not fit.
-      {u"a\U0001F600b", "ISO-8859-1", "a?b"},
+      // A pair of surrogates that does not fit is two units, two default characters, as
+      // Windows converts it; where it fits it is one character.
+      {u"a\U0001F600b", "ISO-8859-1", "a??b"},
+      {u"a\U0001F600b", "SHIFT_JIS", "a??b"},
+      {u"a\U0001F600b", "CP932", "a??b"},
       {u"a\U0001F600b", "UTF-8",
        "a\xF0\x9F\x98\x80"
        "b"},
@@ -66,12 +69,48 @@ TEST(WideToCodeset, PutsTheDefaultCharacterForWhatTheSetCannotHold) {
       {std::u16string(u"a") + char16_t(0xDC00), "UTF-8", "a?"},
       {std::u16string(u"a") + char16_t(0xD800), "UTF-8", "a?"},
       {u"\u65E5\u672C", "SHIFT_JIS", "\x93\xFA\x96\x7B"},
+      // Circled one is a row of code page 932 that Shift_JIS lacks.
+      {u"\u2460", "CP932", "\x87\x40"},
+      {u"\u2460", "SHIFT_JIS", "?"},
       {u"", "UTF-8", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.codeset + std::string(" ") + c.bytes);
     EXPECT_EQ(WideToCodeset(c.text, c.codeset), c.bytes);
   }
+}
+
+// So that Linux cuts wide strings as Windows does, each double-byte family converts by its
+// Windows code page's table.
+TEST(ConversionCodeset, IsTheWindowsTableOfADoubleByteFamily) {
+  const struct {
+    const char* codeset;
+    const char* table;
+  } cases[] = {
+      {"SHIFT_JIS", "CP932"},
+      {"sjis", "CP932"},
+      {"GB2312", "CP936"},
+      {"GBK", "CP936"},
+      {"GB18030", "CP936"},
+      {"EUC-KR", "CP949"},
+      {"UHC", "CP949"},
+      {"BIG5", "CP950"},
+      {"BIG5-HKSCS", "CP950"},
+      {"UTF-8", "UTF-8"},
+      {"ISO-8859-1", "ISO-8859-1"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codeset);
+    EXPECT_EQ(ConversionCodeset(c.codeset), c.table);
+  }
+}
+
+TEST(ExactAnsiText, RefusesWhatTheCodePageCannotHold) {
+  EXPECT_EQ(ExactAnsiText(u"Result.txt"), "Result.txt");
+  EXPECT_EQ(ExactAnsiText(u""), "");
+  // A lone surrogate is no character in any set.
+  EXPECT_EQ(ExactAnsiText(std::u16string(u"Result") + char16_t(0xD800)), std::nullopt);
 }
 
 TEST(WideToCodeset, KeepsOnlyAsciiForASetItCannotOpen) {

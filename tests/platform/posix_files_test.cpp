@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,6 +10,7 @@
 
 #include "convert/errors.h"
 #include "platform/platform.h"
+#include "platform/posix/file_identity.h"
 #include "tests/support/run_program.h"
 
 namespace quillon::platform {
@@ -93,6 +97,93 @@ TEST(SaveFile, RaisesEWriteErrorWhenTheBytesDoNotFit) {
   TMemoryStream stream;
   stream.Write("text", 4);
   ExpectRaised<EWriteError>([&] { SaveFile("/dev/full", stream); }, "Stream write error");
+}
+
+TEST(SameFile, AgreesOnDeviceAndInodeOrOnInodeSizeAndTime) {
+  const FileIdentity file{10, 500, 4096, 1700000000, 123456789};
+  const auto with = [&](auto change) {
+    FileIdentity other = file;
+    change(other);
+    return other;
+  };
+  const struct {
+    const char* title;
+    FileIdentity other;
+    bool same;
+  } cases[] = {
+      {"the same identity", file, true},
+      {"one device, one inode, other facts", with([](auto& f) { f.Size = 1; }), true},
+      // An overlay mount shows its upper layer's file under a device of its own.
+      {"another device, all else alike", with([](auto& f) { f.Device = 41; }), true},
+      {"another device and size", with([](auto& f) {
+         f.Device = 41;
+         f.Size = 4095;
+       }),
+       false},
+      {"another device, a nanosecond later", with([](auto& f) {
+         f.Device = 41;
+         f.ModifiedNanoseconds += 1;
+       }),
+       false},
+      {"another device, a second later", with([](auto& f) {
+         f.Device = 41;
+         f.ModifiedSeconds += 1;
+       }),
+       false},
+      {"another inode on the same device", with([](auto& f) { f.Inode = 501; }), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(SameFile(file, c.other), c.same);
+    EXPECT_EQ(SameFile(c.other, file), c.same);
+  }
+}
+
+TEST(ProbeInput, RefusesAFileThatGrantsNobodyWritingEvenToRoot) {
+  test::TemporaryDirectory dir;
+  const fs::path path = dir.Path() / "form.dfm";
+  std::ofstream(path, std::ios::binary) << "form";
+  EXPECT_TRUE(ProbeInput(path.string()));
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_FALSE(ProbeInput(path.string()));
+  // Any one write permission is enough for those who hold it.
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(ProbeInput(path.string()));
+  EXPECT_EQ(FileContents(path), "form");
+}
+
+// What another run that is saving holds on the file.
+class LockedFile {
+ public:
+  explicit LockedFile(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
+  }
+  ~LockedFile() { ::close(fd_); }
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+
+ private:
+  int fd_;
+};
+
+TEST(SaveFile, FailsAsACreateFailureWhileAnotherRunSavesTheFile) {
+  test::TemporaryDirectory dir;
+  const fs::path path = dir.Path() / "form.txt";
+  std::ofstream(path, std::ios::binary) << "the other run's text";
+  TMemoryStream stream;
+  stream.Write("object\r\n", 8);
+  {
+    LockedFile other(path);
+    ExpectRaised<EFCreateError>([&] { SaveFile(path.string(), stream); },
+                                "Cannot create file " + path.string());
+    // The output probe does not empty it either.
+    EXPECT_FALSE(ProbeOutput(path.string()));
+    EXPECT_EQ(FileContents(path), "the other run's text");
+  }
+  EXPECT_TRUE(ProbeOutput(path.string()));
+  EXPECT_EQ(FileContents(path), "");
+  SaveFile(path.string(), stream);
+  EXPECT_EQ(FileContents(path), "object\r\n");
 }
 
 }  // namespace

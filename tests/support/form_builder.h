@@ -81,4 +81,8 @@ Conversion ConvertStream(const std::vector<uint8_t>& streamBytes,
 // Joins lines, each followed by CR LF.
 std::string Lines(std::initializer_list<std::string_view> lines);
 
+// The most text for its size: collections nested to the limit, a list of that many False items
+// innermost, each a line of 515 bytes.
+Form DeepestText(int32_t items);
+
 }  // namespace quillon::test

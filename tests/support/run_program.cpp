@@ -65,14 +65,19 @@ std::vector<std::string> Environment(const std::vector<std::string>& changes) {
   if (input < 0 || ::dup2(input, 0) < 0 || ::dup2(stderrFd, 2) < 0) ::_exit(127);
   if (stdoutFd >= 0 ? ::dup2(stdoutFd, 1) < 0 : ::close(1) != 0) ::_exit(127);
   if (input > 2) ::close(input);
-  // The program must cope with SIGPIPE itself, so it starts with the default action.
+  // The program must cope with SIGPIPE and SIGXFSZ itself, so it starts with the default actions.
   ::signal(SIGPIPE, SIG_DFL);
-  if (options.FileSizeLimit) {
-    // Ignored, so that a write past the limit fails instead of ending the program.
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{static_cast<rlim_t>(*options.FileSizeLimit),
-                       static_cast<rlim_t>(*options.FileSizeLimit)};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+  ::signal(SIGXFSZ, SIG_DFL);
+  const auto limitTo = [](int resource, rlim_t bytes) {
+    const rlimit limit{bytes, bytes};
+    if (::setrlimit(resource, &limit) != 0) ::_exit(127);
+  };
+  if (options.FileSizeLimit) limitTo(RLIMIT_FSIZE, static_cast<rlim_t>(*options.FileSizeLimit));
+  if (options.AddressSpaceLimit) limitTo(RLIMIT_AS, *options.AddressSpaceLimit);
+  if (options.DataLimit) limitTo(RLIMIT_DATA, *options.DataLimit);
+  if (options.ControlGroup) {
+    const int procs = ::open(options.ControlGroup->c_str(), O_WRONLY);
+    if (procs < 0 || ::write(procs, "0", 1) != 1 || ::close(procs) != 0) ::_exit(127);
   }
   if (::chdir(directory.c_str()) != 0) ::_exit(127);
   if (options.As && (::setgroups(0, nullptr) != 0 || ::setgid(options.As->Group) != 0 ||

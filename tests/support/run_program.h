@@ -1,6 +1,7 @@
 // Runs an executable in a directory of its own and collects what it wrote and how it ended.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -25,9 +26,12 @@ struct Identity {
 
 struct RunOptions {
   StdoutKind Stdout = StdoutKind::Pipe;
-  std::optional<Identity> As;            // runs as this user and group when set
-  std::optional<off_t> FileSizeLimit;    // RLIMIT_FSIZE; a write past it fails
-  std::vector<std::string> Environment;  // NAME=value entries set for the program
+  std::optional<Identity> As;                         // runs as this user and group when set
+  std::optional<off_t> FileSizeLimit;                 // RLIMIT_FSIZE; a write past it fails
+  std::optional<rlim_t> AddressSpaceLimit;            // RLIMIT_AS
+  std::optional<rlim_t> DataLimit;                    // RLIMIT_DATA
+  std::optional<std::filesystem::path> ControlGroup;  // cgroup.procs of a group to run in
+  std::vector<std::string> Environment;               // NAME=value entries set for the program
 };
 
 struct ProgramRun {

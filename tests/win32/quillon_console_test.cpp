@@ -76,6 +76,40 @@ TEST(QuillonCommandLine, RefusesAnArgumentLongerThan4096Characters) {
   EXPECT_FALSE(scratch.Has("out.txt"));
 }
 
+// Code page 1252 has no a-macron: the ANSI line carries its look-alike a, the name of another
+// file. Such a name is refused with the message of its role and nothing is touched; a character
+// the code page holds (e acute) passes as before.
+TEST(QuillonCommandLine, RefusesANameTheCodePageCannotHold) {
+  const auto options = InHostLocale(WesternLocale);
+  if (!options) GTEST_SKIP() << NoHostLocale;
+  QuillonScratch scratch;
+  scratch.Put("form.dfm", SmallForm);
+  scratch.Put("Forma.dfm", SmallForm);
+  scratch.Put("Resulta.txt", {'o', 'l', 'd'});
+  const std::string macron = "\xC4\x81";  // U+0101 in the host's UTF-8
+
+  WineRun run = scratch.Run("form.dfm Result" + macron + ".txt", *options);
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Output, CannotWrite("Resulta.txt"));
+  EXPECT_EQ(scratch.Get("Resulta.txt"), "old");
+
+  for (const std::string output : {" out.txt", ""}) {
+    SCOPED_TRACE(output);
+    run = scratch.Run("Form" + macron + ".dfm" + output, *options);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Output, CannotOpen("Forma.dfm"));
+    EXPECT_FALSE(scratch.Has("out.txt"));
+    EXPECT_FALSE(scratch.Has("Forma.txt"));
+  }
+
+  const std::string acute = "R\xC3\xA9sum\xC3\xA9";
+  scratch.Put(acute + ".dfm", SmallForm);
+  run = scratch.Run(acute + ".dfm", *options);
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Output, "");
+  EXPECT_EQ(scratch.Get(acute + ".txt"), SmallFormText);
+}
+
 TEST(QuillonFiles, ReadOnlyOrHeldInputFailsTheInputProbe) {
   QuillonScratch scratch;
   scratch.Put("held.dfm", SmallForm);

@@ -58,6 +58,14 @@ TEST(QuillonDoubleByte, StringCutNeverSeparatesTrailFromLead) {
                     "b'"})},
       {"wide string, single-byte code page", Form().WString(wide), WesternLocale,
        CaptionText({"#26412'" + a61 + "'#26085'b' +", "'c'"})},
+      // Circled one is a row of code page 932 (two bytes), and a pair of surrogates that the
+      // code page lacks is two default characters: the same cuts as the POSIX build makes.
+      {"a row of code page 932", Form().WString(u"\u2460" + wide.substr(1)), JapaneseLocale,
+       CaptionText({"#9312'" + a61 + "'#26085'' +", "'bc'"})},
+      {"an unmappable surrogate pair",
+       Form().WString(u"\U0001F600\u672C" + std::u16string(59, u'a') + u"\u65E5" + u"bcd"),
+       JapaneseLocale,
+       CaptionText({"#55357#56832#26412'" + std::string(59, 'a') + "'#26085'' +", "'bcd'"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,18 +10,15 @@
 
 namespace {
 
-// Read as UTF-16 and converted here: wine's GetEnvironmentVariableA counts characters, not
-// bytes, and so cuts the ANSI text short in a double-byte code page.
-std::string Environment(const wchar_t* name) {
+// Read and passed on as UTF-16, so that the program's line carries characters that its ANSI
+// code page lacks; wine's GetEnvironmentVariableA would also cut ANSI text short in a
+// double-byte code page, counting characters for bytes.
+std::wstring Environment(const wchar_t* name) {
   std::wstring wide(32768, L'\0');
   const DWORD units = GetEnvironmentVariableW(name, wide.data(), static_cast<DWORD>(wide.size()));
   if (units == 0 || units >= wide.size()) return {};
-  const auto count = static_cast<int>(units);
-  const int length =
-      WideCharToMultiByte(CP_ACP, 0, wide.data(), count, nullptr, 0, nullptr, nullptr);
-  std::string value(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), count, value.data(), length, nullptr, nullptr);
-  return value;
+  wide.resize(units);
+  return wide;
 }
 
 int Fail(const char* what) {
@@ -32,29 +29,29 @@ int Fail(const char* what) {
 }  // namespace
 
 int main() {
-  const std::string program = Environment(L"QUILLON_PROGRAM");
-  std::string commandLine = Environment(L"QUILLON_COMMAND_LINE");
-  const std::string held = Environment(L"QUILLON_HOLD_FILE");
-  const bool writer = Environment(L"QUILLON_HOLD_MODE") == "write";
+  const std::wstring program = Environment(L"QUILLON_PROGRAM");
+  std::wstring commandLine = Environment(L"QUILLON_COMMAND_LINE");
+  const std::wstring held = Environment(L"QUILLON_HOLD_FILE");
+  const bool writer = Environment(L"QUILLON_HOLD_MODE") == L"write";
   if (program.empty()) return Fail("reading QUILLON_PROGRAM");
 
   HANDLE holder = INVALID_HANDLE_VALUE;
   if (!held.empty()) {
     const DWORD access = writer ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
     const DWORD sharing = writer ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
-    holder = CreateFileA(held.c_str(), access, sharing, nullptr, OPEN_EXISTING,
+    holder = CreateFileW(held.c_str(), access, sharing, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (holder == INVALID_HANDLE_VALUE) return Fail("holding the file");
   }
 
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION child{};
-  if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                       nullptr, &startup, &child)) {
     return Fail("starting the program");
   }
