@@ -23,7 +23,7 @@ class SystemConsole final : public quillon::quill::Console {
 
 int main(int argc, char** argv) {
   using namespace quillon;
-  platform::PrepareStandardOutput();
+  platform::PrepareWrites();
   frontend::InitProcessFacts();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   SystemConsole console;
