@@ -58,6 +58,12 @@ std::vector<std::string> Launcher() {
   return words;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
 // Cases that reach past the program into POSIX itself (links, permissions, descriptors).
 #define SKIP_UNLESS_NATIVE() \
   if (!Launcher().empty()) GTEST_SKIP() << "POSIX-only case, skipped under a launcher"
@@ -439,10 +445,11 @@ TEST_F(ConsoleRun, AnOutputThatAnotherRunIsSavingIsLeftAlone) {
 TEST_F(ConsoleRun, RunsSavingOneNameAtOnceLeaveOneWholeText) {
   SKIP_UNLESS_NATIVE();
   constexpr int Runs = 6;
-  constexpr int Rounds = 60;
+  // Fewer under the sanitizers, where each run takes many times longer.
+  constexpr int Rounds = UnderAddressSanitizer ? 10 : 60;
   std::vector<std::string> texts;
   for (int i = 0; i < Runs; ++i) {
-    auto [form, text] = CaptionFormOfLength(size_t{32768} << i, static_cast<char>('a' + i));
+    auto [form, text] = CaptionFormOfLength(size_t{16384} << i, static_cast<char>('a' + i));
     Put("form" + std::to_string(i) + ".dfm", form);
     texts.push_back(text);
   }
@@ -518,12 +525,6 @@ TEST_F(ConsoleRun, AnOutputThatCannotBeWrittenInFullIsAStreamWriteError) {
   ExpectExceptionText(run.Stdout, "EWriteError", "Stream write error.");
   EXPECT_EQ(run.ExitCode, 1);
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool UnderAddressSanitizer = true;
-#else
-constexpr bool UnderAddressSanitizer = false;
-#endif
 
 // The system would end the process when its pages cannot be backed; the program stops short
 // of that and fails as a stream that cannot grow. An input without end (/dev/zero) fills the

@@ -60,7 +60,8 @@ TEST(QuillonDoubleByte, StringCutNeverSeparatesTrailFromLead) {
        CaptionText({"#26412'" + a61 + "'#26085'b' +", "'c'"})},
       // Circled one is a row of code page 932 (two bytes), and a pair of surrogates that the
       // code page lacks is two default characters: the same cuts as the POSIX build makes.
-      {"a row of code page 932", Form().WString(u"\u2460" + wide.substr(1)), JapaneseLocale,
+      {"a row of code page 932",
+       Form().WString(u"\u2460" + std::u16string(61, u'a') + u"\u65E5" + u"bc"), JapaneseLocale,
        CaptionText({"#9312'" + a61 + "'#26085'' +", "'bc'"})},
       {"an unmappable surrogate pair",
        Form().WString(u"\U0001F600\u672C" + std::u16string(59, u'a') + u"\u65E5" + u"bcd"),
