@@ -1,6 +1,7 @@
 #include "window/form_resource.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "convert/errors.h"
 #include "convert/stream.h"
@@ -79,7 +80,12 @@ FormObject ReadFormResource(std::span<const uint8_t> resource) {
   TMemoryStream stream;
   stream.SetSize(static_cast<int64_t>(resource.size()));
   std::copy(resource.begin(), resource.end(), stream.Bytes().begin());
-  SkipResourceHeader(stream);
+  // A program stores the stream alone, as its RCDATA resource; a form file puts the 16-bit
+  // resource header before it.
+  constexpr std::string_view signature = "TPF0";
+  const bool streamOnly = resource.size() >= signature.size() &&
+                          std::equal(signature.begin(), signature.end(), resource.begin());
+  if (!streamOnly) SkipResourceHeader(stream);
   TReader reader(stream, FilerBufferSize);
   reader.TakeSignature();
   return TakeObject(reader);

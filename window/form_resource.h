@@ -37,7 +37,8 @@ struct FormObject {
   std::string Text(std::string_view property) const;  // empty when absent
 };
 
-// Reads a whole form resource: the resource header, "TPF0" and the root object. Fails with
+// Reads a whole form resource: the resource header (which a program's RCDATA resource leaves
+// out), "TPF0" and the root object. Fails with
 // the reader's exceptions; values of kinds a window does not use fail with EReadError.
 FormObject ReadFormResource(std::span<const uint8_t> resource);
 

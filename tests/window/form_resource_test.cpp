@@ -127,6 +127,25 @@ TEST(MainFormResource, HoldsTheControlsOfTheTable) {
   }
 }
 
+// A program keeps the stream alone, as its RCDATA resource; a form file puts a resource header
+// before it. Without either a form resource is refused as no form at all.
+TEST(MainFormResource, ReadsTheStreamAloneAsAProgramStoresIt) {
+  const std::span<const uint8_t> file = MainFormResource();
+  // The header: 0xFF, type 10, "TMAINFORM" and its zero, 2 bytes of flags and 4 of size.
+  const std::vector<uint8_t> stream(file.begin() + 19, file.end());
+  ASSERT_EQ(std::string(stream.begin(), stream.begin() + 4), "TPF0");
+  const FormObject fromStream = ReadFormResource(stream);
+  const FormObject fromFile = ReadFormResource(file);
+  EXPECT_EQ(fromStream.Name, "MainForm");
+  EXPECT_EQ(fromStream.Properties.size(), fromFile.Properties.size());
+  EXPECT_EQ(fromStream.Children.size(), fromFile.Children.size());
+  for (const std::vector<uint8_t>& broken :
+       {std::vector<uint8_t>{}, std::vector<uint8_t>{'T', 'P', 'F'},
+        std::vector<uint8_t>(stream.begin() + 1, stream.end())}) {
+    EXPECT_THROW(ReadFormResource(broken), EInvalidImage);
+  }
+}
+
 TEST(TMainForm, BindsEveryFieldAndVisitsTheControlsInTabOrder) {
   FakeToolkit toolkit;
   TApplication application(toolkit, "WQuillon");
