@@ -210,6 +210,8 @@ std::string WindowsPath(const std::filesystem::path& path) {
 
 std::filesystem::path QuillonExe() { return QUILLON_WIN32_QUILLON; }
 
+std::filesystem::path WQuillonExe() { return QUILLON_WIN32_WQUILLON; }
+
 std::filesystem::path HelperExe(const std::string& name) {
   return std::filesystem::path(QUILLON_WIN32_PROGRAMS_DIR) / (name + ".exe");
 }

@@ -60,6 +60,7 @@ std::string WindowsPath(const std::filesystem::path& path);
 
 // The cross-built programs.
 std::filesystem::path QuillonExe();
+std::filesystem::path WQuillonExe();
 std::filesystem::path HelperExe(const std::string& name);
 
 }  // namespace quillon::test

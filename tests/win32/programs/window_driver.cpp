@@ -345,7 +345,7 @@ std::string Driver::IconShown(HWND window, const RECT& area) const {
   const std::pair<const char*, HICON> known[] = {
       {"MAINICON", mainIcon(SM_CXICON)},
       {"MAINICON", mainIcon(SM_CXSMICON)},
-      {"stop", LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_HAND))},
+      {"error", LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_HAND))},
       {"information", LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_ASTERISK))},
       {"warning", LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_EXCLAMATION))},
       {"question", LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_QUESTION))},
@@ -441,8 +441,7 @@ void Driver::Layout() {
       std::to_string(GetSystemMetrics(SM_CYSCREEN)));
   if (application_) {
     Say("application " + ClassOf(application_) + " [" + Shown(TextOf(application_)) + "] " +
-        (IsWindowVisible(application_) ? "visible" : "hidden") +
-        " icon=" + (SendMessageW(application_, WM_GETICON, ICON_BIG, 0) ? "set" : "none"));
+        (IsWindowVisible(application_) ? "visible" : "hidden"));
   }
   std::vector<HWND> controls;
   Descendants(main_, controls);
