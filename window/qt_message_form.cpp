@@ -1,8 +1,10 @@
 #include "window/qt_message_form.h"
 
+#include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -36,6 +38,7 @@ Part* Owned(Arguments&&... arguments) {
 QtMessageLabel::QtMessageLabel(const QString& text, int maxWidth, QWidget* parent)
     : QWidget(parent), text_(text), maxWidth_(std::max(maxWidth, 1)) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setAccessibleName(text);  // what a screen reader reads, as it would a label's text
   Layout();
 }
 
@@ -123,6 +126,17 @@ QtMessageForm::QtMessageForm(QStyle::StandardPixmap icon, const QString& title, 
 void QtMessageForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   CentreOnScreen();
+}
+
+void QtMessageForm::keyPressEvent(QKeyEvent* event) {
+  if (!event->matches(QKeySequence::Copy)) {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  const QString rule = QStringLiteral("---------------------------\n");
+  QGuiApplication::clipboard()->setText(rule + windowTitle() + QLatin1Char('\n') + rule +
+                                        message_->Text() + QLatin1Char('\n') + rule + ok_->text() +
+                                        QLatin1Char('\n') + rule);
 }
 
 void QtMessageForm::CentreOnScreen() {

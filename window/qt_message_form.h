@@ -39,6 +39,8 @@ class QtMessageLabel final : public QWidget {
   QSize size_;
 };
 
+// Ctrl+C copies its title, text and button, framed by dashed lines as Windows copies a message
+// box.
 class QtMessageForm final : public QDialog {
  public:
   // Icon is SP_MessageBoxCritical or SP_MessageBoxInformation.
@@ -50,6 +52,7 @@ class QtMessageForm final : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CentreOnScreen();

@@ -2,6 +2,7 @@
 // dialogs and message boxes, with every modal dialog answered by the test.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -413,14 +414,19 @@ class QtWindowTest : public QObject {
     Edit(form_->edForm)->setText(typed);
     Edit(form_->edText)->setText(QFile::decodeName(Utf8(files_->Path("out.txt"))));
     const QString text = (content.isEmpty() ? "Cannot open file " : "") + typed + ending;
-    answerer_->Then(ExpectLines(static_cast<QStyle::StandardPixmap>(icon), title, text,
-                                [&](const QtMessageLabel& message) {
-                                  const QStringList lines = message.Lines();
-                                  QCOMPARE(lines.join(QString()), QString(text).remove('\n'));
-                                  const qsizetype blank = lines.indexOf(QString());
-                                  QCOMPARE(blank >= 0, text.contains("\n\n"));
-                                  if (blank > 0) QVERIFY(lines[blank - 1].endsWith("failed."));
-                                }));
+    answerer_->Then(ExpectLines(
+        static_cast<QStyle::StandardPixmap>(icon), title, text, [&](const QtMessageLabel& message) {
+          const QStringList lines = message.Lines();
+          QCOMPARE(lines.join(QString()), QString(text).remove('\n'));
+          const qsizetype blank = lines.indexOf(QString());
+          QCOMPARE(blank >= 0, text.contains("\n\n"));
+          if (blank > 0) QVERIFY(lines[blank - 1].endsWith("failed."));
+          // Ctrl+C copies the box as Windows copies a message box.
+          QTest::keyClick(message.window(), Qt::Key_C, Qt::ControlModifier);
+          const QString rule = "---------------------------\n";
+          QCOMPARE(QGuiApplication::clipboard()->text(),
+                   rule + title + "\n" + rule + text + "\n" + rule + "OK\n" + rule);
+        }));
     form_->btConvert->Click();
     QCOMPARE(answerer_->Answered, 1);
   }
