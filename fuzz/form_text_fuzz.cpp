@@ -1,6 +1,7 @@
 // Fuzz target: any bytes through ResourceFormToText on memory streams. The core's own
 // exceptions are the orderly outcome of a malformed form; anything else (a crash, a
 // sanitizer report, a leak, a foreign exception) is a finding.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,8 +15,14 @@
 
 namespace {
 
-// The output may grow far beyond the input (indentation of deep nesting), but never past this.
-constexpr int64_t OutputLimit = 64 << 20;
+// The work one input may cause is bounded, so that the fuzz run's per-input timeout (run_fuzzer)
+// stands well above the slowest correct input and only a real hang passes it: the input is taken
+// up to InputLimit bytes (the run hands over 16 KB at most; a file replayed by hand may be
+// longer), and a text that would grow past OutputLimit (deep nesting makes 515 bytes of text of
+// one input byte) ends the conversion as a stream that cannot grow. Each input is converted four
+// times, so it makes at most 32 MB of text, a second or so under the sanitizers.
+constexpr size_t InputLimit = 64 << 10;
+constexpr int64_t OutputLimit = 8 << 20;
 
 struct Outcome {
   bool Converted = true;
@@ -72,6 +79,7 @@ std::string DoubleByteFromWide(std::u16string_view text) {
 
 // Every input is converted twice: on a single-byte system, then on a double-byte one.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  size = std::min(size, InputLimit);
   quillon::DoubleByteSystem = false;
   quillon::LeadByteSet.reset();
   const auto singleByteWideToAnsi = quillon::WideToAnsi;

@@ -79,6 +79,11 @@ quillon::fuzz::Seeds Seeds() {
   children.Prefix(0, 2).Object("TButton", "Button1").End().End();
   children.Object("TPanel", "").Prop("Align").Ident("alTop").End().End();
   seeds.emplace_back("children", children.End().Resource());
+  // The slowest inputs: the most text the target lets one input make (16 KB, the run's longest
+  // input, of deepest nesting is just under its text limit), and a longer one that the target
+  // cuts. The test form_text_fuzz_slowest runs them under the run's per-input limits.
+  seeds.emplace_back("deepest_16k", quillon::test::DeepestText(16000).Resource());
+  seeds.emplace_back("deepest_125k", quillon::test::DeepestText(125000).Resource());
   return seeds;
 }
 
