@@ -3,6 +3,8 @@
 //                                      as <mix>_<size>.dfm
 //   make_forms <directory> hostile     the small forms that claim huge lengths, as <name>.dfm
 //   make_forms <directory> deepest <items>  the most text per byte, as deepest_<items>.dfm
+//   make_forms <directory> tree <count>     <count> small forms of 1 to 6 KB, mostly of the
+//                                           typical mix, 100 to a folder, as dNN/formNNNN.dfm
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +46,21 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(directory);
   if (std::string(argv[2]) == "hostile") {
     for (const auto& [name, bytes] : HostileForms()) Save(directory / (name + ".dfm"), bytes);
+    return 0;
+  }
+  if (std::string(argv[2]) == "tree" && argc == 4) {
+    const int count = std::stoi(argv[3]);
+    for (int i = 0; i < count; ++i) {
+      // Sizes and mixes vary as a real project's forms do; every fifth is not typical.
+      const FormMix mix = i % 5 == 4 ? AllMixes[static_cast<size_t>(i / 5 % 4)] : FormMix::Typical;
+      const int64_t size = 1000 + (i * 7919) % 5000;
+      char folder[16];
+      char file[24];
+      std::snprintf(folder, sizeof folder, "d%02d", i / 100);
+      std::snprintf(file, sizeof file, "form%04d.dfm", i);
+      std::filesystem::create_directories(directory / folder);
+      Save(directory / folder / file, GenerateForm(mix, size));
+    }
     return 0;
   }
   if (std::string(argv[2]) == "deepest" && argc == 4) {

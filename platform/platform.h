@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,32 @@ void LoadFile(const std::string& name, TMemoryStream& stream);
 // Creates or replaces the file with the stream's bytes; EFCreateError, or EWriteError when
 // it cannot be written in full.
 void SaveFile(const std::string& name, const TMemoryStream& stream);
+
+// Creates or replaces the file so that it holds either its old bytes or all the new ones, never
+// a part: the bytes go to a temporary file in the same directory, which is flushed to the disk
+// and then renamed over the name. A replaced file keeps its mode; a symbolic link is followed,
+// so the file it names is replaced. EFCreateError when the temporary file cannot be made,
+// EWriteError when the bytes cannot be written or renamed; the temporary file is gone then.
+void ReplaceFileAtomically(const std::string& name, std::span<const uint8_t> bytes);
+
+// What a name denotes. A symbolic link is told as one, with the kind of what it points to.
+enum class PathKind { Missing, File, Directory, Other };
+struct PathFacts {
+  PathKind Kind = PathKind::Missing;
+  bool SymbolicLink = false;
+  // Tells directories apart however they are reached, so a walk that follows links can stop
+  // where it has been before.
+  uint64_t Volume = 0;
+  uint64_t Index = 0;
+};
+PathFacts FactsOf(const std::string& name);
+// The entry names of a directory, "." and ".." left out, in no particular order; no answer when
+// it cannot be read.
+std::optional<std::vector<std::string>> DirectoryEntries(const std::string& name);
+// The name of an entry of the directory, with the system's separator.
+std::string JoinPath(const std::string& directory, const std::string& entry);
+// Creates the directory and those above it that are missing; false when it cannot.
+bool CreateDirectories(const std::string& name);
 
 // Standard output and standard error. A write to a closed pipe, or one past the file-size limit,
 // must fail as a write, not end the process: PrepareWrites, called once at start, sees to that.

@@ -15,7 +15,8 @@
 namespace quillon::quill {
 
 namespace {
-constexpr std::array<CommandAdder, 2> Commands = {AddCatCommand, AddFormsCommand};
+constexpr std::array<CommandAdder, 4> Commands = {AddCatCommand, AddTextCommand, AddCheckCommand,
+                                                  AddFormsCommand};
 }  // namespace
 
 int RunQuill(const std::vector<std::string>& arguments, Console& console) {

@@ -21,6 +21,8 @@ using CommandAdder = void (*)(CLI::App& app, CommandRun& chosen);
 
 void AddCatCommand(CLI::App& app, CommandRun& chosen);
 void AddFormsCommand(CLI::App& app, CommandRun& chosen);
+void AddTextCommand(CLI::App& app, CommandRun& chosen);
+void AddCheckCommand(CLI::App& app, CommandRun& chosen);
 
 // The exit codes: everything went well, some input failed, the command line was wrong.
 inline constexpr int ExitSuccess = 0;

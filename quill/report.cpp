@@ -67,7 +67,7 @@ void Report::Draw(bool force) {
   console_.Err(line);
 }
 
-void Report::Summary(std::string_view foundLabel) {
+void Report::Summary(std::string_view foundLabel, std::string_view textLabel) {
   if (drawn_) console_.Err("\r\x1b[K");
   std::string counts;
   auto add = [&counts](size_t count, std::string_view what) {
@@ -77,7 +77,7 @@ void Report::Summary(std::string_view foundLabel) {
   if (!foundLabel.empty()) add(Count(Outcome::Found), foundLabel);
   if (Count(Outcome::Converted) > 0 || foundLabel.empty())
     add(Count(Outcome::Converted), "converted");
-  add(Count(Outcome::AlreadyText), "already text");
+  add(Count(Outcome::AlreadyText), textLabel);
   add(Count(Outcome::Failed), "failed");
   console_.Err(MessageLine({}, counts));
   for (const std::string& failure : failures_) console_.Err(failure);

@@ -29,7 +29,8 @@ class Report {
   void Fail(std::string_view name, std::string_view message);
 
   // Clears the bar and writes the counts and then every failure, in input order.
-  void Summary(std::string_view foundLabel = {});
+  // foundLabel names Outcome::Found (none when empty), textLabel Outcome::AlreadyText.
+  void Summary(std::string_view foundLabel = {}, std::string_view textLabel = "already text");
   size_t Count(Outcome outcome) const { return counts_[static_cast<size_t>(outcome)]; }
   int ExitCode() const { return failures_.empty() ? 0 : 1; }
 

@@ -18,8 +18,12 @@ inline constexpr std::string_view FailedMarker = "failed: ";
 inline constexpr std::string_view CannotRead = "cannot be read";
 inline constexpr std::string_view NotFound = "no such file or directory";
 inline constexpr std::string_view IsDirectory = "is a directory (use -r to descend into it)";
-inline constexpr std::string_view SymbolicLinkSkipped = "symbolic link not followed (use -L)";
+inline constexpr std::string_view TooDeep = "directories nested too deep";
 inline constexpr std::string_view SameFile = "input and output are the same file";
+inline constexpr std::string_view SameOutputAs = "its text would replace that of ";
+inline constexpr std::string_view CannotCreateDirectory = "its output directory cannot be created";
+inline constexpr std::string_view NotWrittenByText =
+    "holds forms that quill text does not write yet";
 inline constexpr std::string_view CannotWrite = "cannot be written";
 inline constexpr std::string_view StandardOutputFailed = "standard output cannot be written";
 inline constexpr std::string_view Interrupted = "interrupted";

@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 #include "convert/errors.h"
 #include "platform/platform.h"
@@ -88,6 +91,53 @@ void ReadInto(int fd, int64_t reportedSize, TMemoryStream& stream) {
   stream.Seek(-stream.Position());
 }
 
+// The file creation mask, read once while the program starts alone: reading it means setting
+// it, which other threads must not see.
+const mode_t CreationMask = [] {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}();
+
+bool WriteAll(int fd, std::span<const uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes = bytes.subspan(static_cast<size_t>(put));
+  }
+  return true;
+}
+
+// The name itself, or the file a symbolic link leads to, so that the file is replaced and not
+// the link.
+std::string FileBehind(const std::string& name) {
+  struct stat facts {};
+  if (::lstat(name.c_str(), &facts) != 0 || !S_ISLNK(facts.st_mode)) return name;
+  struct FreeName {
+    void operator()(char* p) const { std::free(p); }
+  };
+  const std::unique_ptr<char, FreeName> resolved(::realpath(name.c_str(), nullptr));
+  return resolved ? std::string(resolved.get()) : name;
+}
+
+// Removes the temporary file unless it has been renamed.
+class TemporaryName {
+ public:
+  explicit TemporaryName(std::string name) : name_(std::move(name)) {}
+  TemporaryName(const TemporaryName&) = delete;
+  TemporaryName& operator=(const TemporaryName&) = delete;
+  ~TemporaryName() {
+    if (!kept_) ::unlink(name_.c_str());
+  }
+  const std::string& Name() const { return name_; }
+  void Keep() { kept_ = true; }
+
+ private:
+  std::string name_;
+  bool kept_ = false;
+};
+
 // Drops whatever the file holds beyond length bytes.
 bool CutAfter(int fd, off_t length) {
   struct stat facts {};
@@ -131,6 +181,29 @@ bool SameExistingFile(const std::string& first, const std::string& second) {
   const auto a = IdentityOf(first);
   const auto b = IdentityOf(second);
   return a && b && SameFile(*a, *b);
+}
+
+void ReplaceFileAtomically(const std::string& name, std::span<const uint8_t> bytes) {
+  const std::string target = FileBehind(name);
+  const size_t slash = target.find_last_of('/');
+  const std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string pattern = JoinPath(directory, "." + leaf + ".quill-XXXXXX");
+  Descriptor file(::mkostemp(pattern.data(), O_CLOEXEC));
+  if (!file.Valid()) Raise<EFCreateError>(WithName(messages::CannotCreateFile, name));
+  TemporaryName temporary(pattern);
+  // A replaced file keeps its mode; a new one gets what creating it would have given.
+  struct stat old {};
+  const mode_t mode = ::stat(target.c_str(), &old) == 0 ? old.st_mode & 07777
+                                                        : static_cast<mode_t>(0666 & ~CreationMask);
+  if (::fchmod(file.Get(), mode) != 0 || !WriteAll(file.Get(), bytes) || ::fsync(file.Get()) != 0 ||
+      !file.Close() || ::rename(temporary.Name().c_str(), target.c_str()) != 0) {
+    Raise<EWriteError>(messages::StreamWriteError);
+  }
+  temporary.Keep();
+  // The rename itself is made durable with the directory.
+  Descriptor parent = Open(directory, O_RDONLY | O_DIRECTORY);
+  if (parent.Valid()) ::fsync(parent.Get());
 }
 
 void LoadFile(const std::string& name, TMemoryStream& stream) {

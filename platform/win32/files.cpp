@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <optional>
+#include <string>
 #include <tuple>
 
 #include "convert/errors.h"
@@ -119,6 +121,42 @@ void LoadFile(const std::string& name, TMemoryStream& stream) {
   FileHandle file = OpenFile(name.c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
   if (!file.IsOpen()) Raise<EFOpenError>(WithName(messages::CannotOpenFile, name));
   ReadInto(file.Get(), ReportedSize(file.Get()), stream);
+}
+
+// The temporary file lies beside the target, so that renaming it is a move within one volume;
+// the process number and a counter keep concurrent writers apart.
+void ReplaceFileAtomically(const std::string& name, std::span<const uint8_t> bytes) {
+  static std::atomic<unsigned> counter{0};
+  std::string temporary;
+  FileHandle file(INVALID_HANDLE_VALUE);
+  for (int attempt = 0; attempt < 100 && !file.IsOpen(); ++attempt) {
+    temporary = name + ".quill-" + std::to_string(GetCurrentProcessId()) + "-" +
+                std::to_string(counter.fetch_add(1));
+    file = OpenFile(temporary.c_str(), GENERIC_WRITE, 0, CREATE_NEW);
+    if (!file.IsOpen() && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (!file.IsOpen()) Raise<EFCreateError>(WithName(messages::CannotCreateFile, name));
+  // A replaced file keeps the attributes that a rename would otherwise take from the new one.
+  constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  const DWORD oldAttributes = GetFileAttributesA(name.c_str());
+  bool written = false;
+  try {
+    WriteWhole(file.Get(), bytes);
+    written = FlushFileBuffers(file.Get()) && file.Close() &&
+              (oldAttributes == INVALID_FILE_ATTRIBUTES ||
+               SetFileAttributesA(temporary.c_str(), (oldAttributes & KeptAttributes) != 0
+                                                         ? oldAttributes & KeptAttributes
+                                                         : FILE_ATTRIBUTE_NORMAL)) &&
+              MoveFileExA(temporary.c_str(), name.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  } catch (...) {
+  }
+  if (!written) {
+    file.Close();
+    DeleteFileA(temporary.c_str());
+    Raise<EWriteError>(messages::StreamWriteError);
+  }
 }
 
 void SaveFile(const std::string& name, const TMemoryStream& stream) {
