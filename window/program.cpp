@@ -8,6 +8,8 @@
 #include "window/qt_toolkit.h"
 
 int main(int argc, char** argv) {
+  // Saving past the file-size limit must fail as a write, reported in the message box.
+  quillon::platform::PrepareWrites();
   quillon::frontend::InitProcessFacts();
   QApplication qt(argc, argv);
   qt.setWindowIcon(quillon::MainIcon());
