@@ -61,6 +61,7 @@ InputTexts TextsOfInput(TMemoryStream& input) {
         text.Name = form.Name;
         text.Language = form.Language;
         try {
+          text.ObjectName = program::ReadFormRoot(form).ObjectName;
           program::FormResourceToText(form, text.Text, Options);
         } catch (...) {
           text.Failure = CurrentFailureMessage();

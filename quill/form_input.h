@@ -32,6 +32,7 @@ class InputError : public std::runtime_error {
 struct FormText {
   std::string Name;
   uint16_t Language = 0;
+  std::string ObjectName;  // a program's form's root object, which may name its file
   TMemoryStream Text;
   std::string Failure;  // the message when this form could not be converted
 };
