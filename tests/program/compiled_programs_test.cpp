@@ -3,22 +3,19 @@
 // example files themselves.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "convert/form_text.h"
 #include "convert/program/program_forms.h"
+#include "tests/program/example_files.h"
 
 namespace quillon::program {
 namespace {
 
-std::vector<uint8_t> FileBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ExampleText;
+using test::FileBytes;
 
 std::vector<std::string> CompiledPrograms() {
   std::vector<std::string> programs;
@@ -29,16 +26,6 @@ std::vector<std::string> CompiledPrograms() {
     start = end + 1;
   }
   return programs;
-}
-
-std::string ExampleText(const std::string& example) {
-  const std::vector<uint8_t> bytes = FileBytes(std::string(QUILLON_EXAMPLES_DIR) + "/" + example);
-  TMemoryStream input;
-  input.SetSize(static_cast<int64_t>(bytes.size()));
-  std::copy(bytes.begin(), bytes.end(), input.Bytes().begin());
-  TMemoryStream output;
-  ResourceFormToText(input, output);
-  return {output.Bytes().begin(), output.Bytes().end()};
 }
 
 TEST(CompiledPrograms, FormsConvertAsTheirFormFiles) {
