@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cwchar>
+#include <optional>
 #include <string_view>
 
 #include "convert/errors.h"
+#include "platform/platform.h"
 
 namespace quillon {
 
@@ -231,12 +234,33 @@ Win32Button* Win32Button::FromHandle(HWND button) {
 }
 
 namespace {
+std::wstring WideOf(const std::string& ansi) {
+  const auto bytes = static_cast<int>(ansi.size());
+  const int units = MultiByteToWideChar(CP_ACP, 0, ansi.data(), bytes, nullptr, 0);
+  std::wstring wide(static_cast<size_t>(std::max(units, 0)), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), bytes, wide.data(), units);
+  return wide;
+}
+
+// The name as a message shows it: a question mark for each character the code page lacks, no
+// look-alike, which could be another file's name.
+std::string ShownName(const std::wstring& wide) {
+  const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const auto units = static_cast<int>(wide.size());
+  const int length =
+      WideCharToMultiByte(CP_ACP, flags, wide.data(), units, nullptr, 0, nullptr, nullptr);
+  std::string ansi(static_cast<size_t>(std::max(length, 0)), '\0');
+  WideCharToMultiByte(CP_ACP, flags, wide.data(), units, ansi.data(), length, nullptr, nullptr);
+  return ansi;
+}
+
 // "Text files (*.txt)|*.txt|..." as the system wants it: each part ended by a zero, the list
 // by one more.
-std::string SystemFilter(std::string filter) {
-  std::replace(filter.begin(), filter.end(), '|', '\0');
-  filter.append(2, '\0');
-  return filter;
+std::wstring SystemFilter(const std::string& filter) {
+  std::wstring parts = WideOf(filter);
+  std::replace(parts.begin(), parts.end(), L'|', L'\0');
+  parts.append(2, L'\0');
+  return parts;
 }
 }  // namespace
 
@@ -248,9 +272,9 @@ Win32FileDialogParts::Win32FileDialogParts(const FormObject& description, HWND o
 // does not insist that the file exists, the save dialog does not ask before replacing one, and
 // no extension is added.
 bool Win32FileDialogParts::Run(std::string& fileName) {
-  std::array<char, MAX_PATH> name{};
-  fileName.copy(name.data(), name.size() - 1);
-  OPENFILENAMEA dialog{};
+  std::array<wchar_t, MAX_PATH> name{};
+  WideOf(fileName).copy(name.data(), name.size() - 1);
+  OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = owner_;
   dialog.lpstrFilter = filter_.c_str();
@@ -258,11 +282,19 @@ bool Win32FileDialogParts::Run(std::string& fileName) {
   dialog.lpstrFile = name.data();
   dialog.nMaxFile = static_cast<DWORD>(name.size());
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-  if (!(save_ ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog))) return false;
-  // The name comes in the ANSI code page as the system made it from the wide name. The
-  // platform's check that it converts exactly from its wide form belongs here once it exists.
+  if (!(save_ ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog))) return false;
+  // File names are ANSI, as the system's A functions take them. A chosen name that the code
+  // page cannot hold exactly would name another file, or none: it is refused as the file that
+  // cannot be opened or created, and the dialog keeps what it returned last.
+  const std::u16string chosen(name.data(), name.data() + std::wcslen(name.data()));
+  const std::optional<std::string> ansi = platform::ExactAnsiText(chosen);
+  if (!ansi) {
+    const std::string shown = ShownName(name.data());
+    if (save_) Raise<EFCreateError>(WithName(messages::CannotCreateFile, shown));
+    Raise<EFOpenError>(WithName(messages::CannotOpenFile, shown));
+  }
   filterIndex_ = dialog.nFilterIndex;
-  fileName = name.data();
+  fileName = *ansi;
   return true;
 }
 

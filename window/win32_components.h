@@ -99,7 +99,7 @@ class Win32FileDialogParts {
   bool Run(std::string& fileName);
 
  private:
-  std::string filter_;  // pairs of zero-terminated texts, ended by one more zero
+  std::wstring filter_;  // pairs of zero-terminated texts, ended by one more zero
   DWORD filterIndex_ = 1;
   HWND owner_;
   bool save_;

@@ -292,6 +292,29 @@ TEST(WQuillonWindow, ConvertsOneFileNamedTwiceAReadOnlyInputAndOverAnExistingOut
   EXPECT_EQ(scratch.Get("old.txt"), SmallFormText);
 }
 
+// A name that the ANSI code page cannot hold would become another file's: "g" for "g with
+// breve" in code page 1252. The dialogs refuse it as the file that cannot be opened or created,
+// the fields and the dialogs keep what they had, and the other file is left alone.
+TEST(WQuillonWindow, DialogsRefuseANameOutsideTheCodePage) {
+  WindowScratch scratch;
+  const std::string breve = "\xc4\x9f";  // U+011F
+  scratch.Put(breve + ".dfm", SmallForm);
+  scratch.Put("g.dfm", SmallForm);
+  const std::string folder = scratch.Windows("");
+  EXPECT_EQ(
+      scratch.Drive({Do({"click", btForm}), "dialog",
+                     Do({"answer", scratch.Windows(breve + ".dfm")}), "dialog", "ok",
+                     Do({"text", edForm}), Do({"text", edText}), Do({"click", btText}), "dialog",
+                     Do({"answer", scratch.Windows(breve + ".txt")}), "dialog", "ok",
+                     Do({"text", edText}), Do({"click", btForm}), "dialog"}),
+      (std::vector<std::string>{
+          "started", OpenDialog, ExceptionBox("Cannot open file " + folder + "?.dfm."), "text []",
+          "text []", SaveDialog, ExceptionBox("Cannot create file " + folder + "?.txt."), "text []",
+          OpenDialog, "ended"}));
+  EXPECT_FALSE(scratch.Has("g.txt"));
+  EXPECT_FALSE(scratch.Has(breve + ".txt"));
+}
+
 // Code page 932: a name whose last character ends in the byte of a backslash keeps its
 // extension's full stop as the one that counts, and the names reach the files and the messages
 // whole.
