@@ -7,6 +7,8 @@
 #include "window/win32_toolkit.h"
 
 int main() {
+  // Saving must fail as a write, reported in the exception box, wherever a system could end it.
+  quillon::platform::PrepareWrites();
   quillon::frontend::InitProcessFacts();
   quillon::Win32Toolkit toolkit;
   quillon::TApplication application(toolkit, quillon::platform::ModuleFileName());
