@@ -49,7 +49,8 @@ std::vector<uint8_t> IconImage(const QImage& image) {
   for (int y = image.height() - 1; y >= 0; --y) {
     std::vector<uint8_t> row(maskRow, 0);
     for (int x = 0; x < image.width(); ++x) {
-      if (qAlpha(image.pixel(x, y)) == 0) row[static_cast<size_t>(x / 8)] |= 0x80 >> (x % 8);
+      if (qAlpha(image.pixel(x, y)) == 0)
+        row[static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
     }
     out.insert(out.end(), row.begin(), row.end());
   }
