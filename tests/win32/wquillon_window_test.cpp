@@ -195,15 +195,16 @@ TEST(WQuillonWindow, ConvertWithBothFieldsEmptyAsksForTheFormAndConvertsAtOnce) 
   EXPECT_EQ(scratch.Get("form.txt"), SmallFormText);
 }
 
+// The close box ends the program with exit code 0 as "C&lose" does.
 TEST(WQuillonWindow, ACancelledDialogEndsTheClickSilently) {
   WindowScratch scratch;
   scratch.Put("form.dfm", SmallForm);
   EXPECT_EQ(scratch.Drive({Do({"click", btConvert}), "dialog", "cancel", Do({"quiet", "1000"}),
                            Do({"text", edForm}), Do({"text", edText}),
                            Do({"set", edForm, "form.dfm"}), Do({"click", btConvert}), "dialog",
-                           "cancel", Do({"quiet", "1000"}), Do({"text", edText})}),
+                           "cancel", Do({"quiet", "1000"}), Do({"text", edText}), "close", "exit"}),
             (std::vector<std::string>{"started", OpenDialog, "quiet", "text []", "text []",
-                                      SaveDialog, "quiet", "text []", "ended"}));
+                                      SaveDialog, "quiet", "text []", "exit 0"}));
   EXPECT_FALSE(scratch.Has("form.txt"));
 }
 

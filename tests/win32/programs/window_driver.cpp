@@ -18,6 +18,7 @@
 //   answer NAME            types the name into the file dialog and presses its OK button
 //   ok, cancel             presses the dialog's button
 //   quiet MILLISECONDS     says whether a dialog came up meanwhile
+//   close                  closes the main window as its close box and system menu do
 //   exit                   waits for the program to end and gives its exit code
 //   picture FILE           saves the main window as it is on the screen as a PNG picture
 #include <windows.h>
@@ -476,11 +477,19 @@ void Driver::Tab() {
   Say("tab " + order);
 }
 
+// The focus once it has stayed put for 400 ms: keys pressed before may still be on their way
+// through a busy machine.
 void Driver::Focus() {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  GetGUIThreadInfo(process_.dwThreadId, &info);
-  Say("focus " + (info.hwndFocus ? ControlName(info.hwndFocus) : std::string("none")));
+  HWND focus = nullptr;
+  for (int steady = 0, tries = 0; steady < 8 && tries < 100; ++tries) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(process_.dwThreadId, &info);
+    steady = info.hwndFocus == focus ? steady + 1 : 0;
+    focus = info.hwndFocus;
+    Sleep(50);
+  }
+  Say("focus " + (focus ? ControlName(focus) : std::string("none")));
 }
 
 HWND Driver::Control(const std::string& name) const {
@@ -628,6 +637,8 @@ void Driver::Press(int id) {
   PostMessageA(button, BM_CLICK, 0, 0);
   Closed(dialog);
   dialog_ = nullptr;
+  // The handler that opened the dialog goes on with its answer.
+  Sleep(200);
 }
 
 void Driver::Answer(const std::string& name) {
@@ -788,6 +799,8 @@ void Driver::Run(const std::vector<std::string>& words) {
     Press(IDCANCEL);
   } else if (command == "quiet") {
     Quiet(static_cast<DWORD>(std::stoul(word(1))));
+  } else if (command == "close") {
+    PostMessageA(main_, WM_SYSCOMMAND, SC_CLOSE, 0);
   } else if (command == "exit") {
     Exit();
   } else if (command == "picture") {
