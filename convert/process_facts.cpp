@@ -10,6 +10,13 @@ std::string Latin1FromWide(std::u16string_view text) {
   for (char16_t unit : text) ansi.push_back(unit < 256 ? static_cast<char>(unit) : '?');
   return ansi;
 }
+
+std::u16string WideFromLatin1(std::string_view text) {
+  std::u16string wide;
+  wide.reserve(text.size());
+  for (char c : text) wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+  return wide;
+}
 }  // namespace
 
 char DecimalMark = '.';
@@ -18,5 +25,6 @@ LeadBytes LeadByteSet;
 WideToAnsiFunction WideToAnsi = Latin1FromWide;
 LargeBlockAdviceFunction AdviseLargeBlock = nullptr;
 MemoryCapFunction MemoryCap = nullptr;
+AnsiToWideFunction AnsiToWide = WideFromLatin1;
 
 }  // namespace quillon

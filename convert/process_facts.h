@@ -37,4 +37,8 @@ extern LargeBlockAdviceFunction AdviseLargeBlock;
 using MemoryCapFunction = int64_t (*)();
 extern MemoryCapFunction MemoryCap;
 
+// The other way: ANSI text as UTF-16, for the wide strings of a text form.
+using AnsiToWideFunction = std::u16string (*)(std::string_view text);
+extern AnsiToWideFunction AnsiToWide;
+
 }  // namespace quillon

@@ -1,0 +1,54 @@
+// The growing block a binary form stream is written into before it goes to the output in one
+// piece: the value routines append a few bytes at a time, without a call per byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace quillon {
+
+class ByteSink {
+ public:
+  // Like a memory stream, at most what a signed 32-bit position can address.
+  static constexpr size_t Limit = INT32_MAX;
+
+  // Room for count more bytes, which the caller fills at once.
+  uint8_t* Claim(size_t count) {
+    if (count > capacity_ - size_) Grow(count);
+    uint8_t* place = data_.get() + size_;
+    size_ += count;
+    return place;
+  }
+  void Put(uint8_t byte) { *Claim(1) = byte; }
+  void Put(const void* source, size_t count) {
+    if (count != 0) std::memcpy(Claim(count), source, count);
+  }
+  void PutLittleEndian(uint64_t value, int bytes) {
+    uint8_t* place = Claim(static_cast<size_t>(bytes));
+    for (int i = 0; i < bytes; ++i) place[i] = static_cast<uint8_t>(value >> (8 * i));
+  }
+  // Overwrites four bytes already written, as a length known only afterwards.
+  void PatchInt32(size_t offset, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+      data_.get()[offset + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+  }
+  void Shrink(size_t size) { size_ = size; }
+
+  size_t Size() const { return size_; }
+  const uint8_t* Data() const { return data_.get(); }
+  uint8_t* Data() { return data_.get(); }
+
+ private:
+  void Grow(size_t count);
+
+  struct FreeBlock {
+    void operator()(uint8_t* block) const;
+  };
+  std::unique_ptr<uint8_t, FreeBlock> data_;
+  size_t capacity_ = 0;
+  size_t size_ = 0;
+};
+
+}  // namespace quillon

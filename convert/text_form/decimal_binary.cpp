@@ -1,0 +1,322 @@
+#include "convert/text_form/decimal_binary.h"
+
+#include <algorithm>
+#include <bit>
+#include <string>
+
+#include "convert/number/powers_of_five.h"
+#include "convert/number/uint128.h"
+#include "convert/text_form/big_natural.h"
+
+namespace quillon {
+
+namespace {
+
+// The significant digits of a decimal: D × 10^Scale with D written by the digits from First to
+// Last of the integer and fraction digits taken as one string, neither of them a zero.
+class SignificantDigits {
+ public:
+  explicit SignificantDigits(const DecimalText& decimal)
+      : integer_(decimal.IntegerDigits), fraction_(decimal.FractionDigits) {
+    const int64_t total = Total();
+    first_ = 0;
+    while (first_ < total && At(first_) == '0') ++first_;
+    last_ = total - 1;
+    while (last_ >= first_ && At(last_) == '0') --last_;
+    scale_ = static_cast<int64_t>(integer_.size()) - 1 - last_ + decimal.Exponent;
+  }
+
+  bool Zero() const { return last_ < first_; }
+  int64_t Count() const { return last_ - first_ + 1; }
+  int64_t Scale() const { return scale_; }
+  // The i-th significant digit, from 0.
+  int Digit(int64_t i) const { return At(first_ + i) - '0'; }
+  // The first `count` significant digits as a number; count is at most 19.
+  uint64_t Leading(int64_t count) const {
+    uint64_t value = 0;
+    for (int64_t i = 0; i < count; ++i) value = value * 10 + static_cast<uint64_t>(Digit(i));
+    return value;
+  }
+  // Appends the first `count` significant digits to text.
+  void CopyLeading(int64_t count, std::string& text) const {
+    for (int64_t i = 0; i < count; ++i) text.push_back(static_cast<char>('0' + Digit(i)));
+  }
+
+ private:
+  int64_t Total() const { return static_cast<int64_t>(integer_.size() + fraction_.size()); }
+  char At(int64_t i) const {
+    const auto index = static_cast<size_t>(i);
+    return index < integer_.size() ? integer_[index] : fraction_[index - integer_.size()];
+  }
+
+  std::string_view integer_;
+  std::string_view fraction_;
+  int64_t first_ = 0;
+  int64_t last_ = -1;
+  int64_t scale_ = 0;
+};
+
+// Decimal exponents past which every format overflows or rounds to zero: D × 10^Scale with n
+// digits lies in [10^(n+Scale-1), 10^(n+Scale)).
+struct DecimalBounds {
+  int64_t OverflowAt;  // n + Scale - 1 at or above it: beyond the largest number
+  int64_t ZeroAt;      // n + Scale at or below it: below half the smallest subnormal
+};
+DecimalBounds BoundsOf(const BinaryFormat& format) {
+  if (format.Precision == SingleFormat.Precision) return {39, -46};
+  if (format.Precision == DoubleFormat.Precision) return {309, -324};
+  return {4933, -4951};
+}
+
+// The midpoint nearest to any decimal between two neighbours of the 64-bit format has at most
+// 11,516 significant digits; digits past this many can only tell on which side of the cut the
+// decimal lies, which a nonzero sticky digit says as well.
+constexpr int64_t ExactDigitLimit = 11700;
+// Enough for 5^16651 or 11,700 digits with the 65-bit quotient's shift added.
+constexpr int BigCapacityWords = 660;
+
+enum class Outcome { Number, Overflow };
+struct Rounding {
+  Outcome Kind = Outcome::Number;
+  BinaryNumber Number;
+};
+
+// Rounds Q (at most Precision + 1 bits) at Exponent with what lies below it: whether that is
+// at least a half, and whether anything lies beyond the half.
+Rounding Finish(const BinaryFormat& format, UInt128 q, int64_t exponent, bool half, bool beyond) {
+  const bool up = half && (beyond || (q.Low & 1) != 0);
+  if (up) {
+    ++q.Low;
+    if (q.Low == 0) ++q.High;
+  }
+  const UInt128 top =
+      format.Precision == 64 ? UInt128{1, 0} : UInt128{0, uint64_t{1} << format.Precision};
+  if (q == top) {
+    q = {0, uint64_t{1} << (format.Precision - 1)};
+    ++exponent;
+  }
+  if (q.Low == 0 && q.High == 0) return {Outcome::Number, {0, 0}};
+  if (exponent > format.MaxExponent) return {Outcome::Overflow, {}};
+  return {Outcome::Number, {q.Low, static_cast<int32_t>(exponent)}};
+}
+
+// D × 10^Scale as num / den × 2^Scale, the quotient found bit by bit.
+Rounding RoundExactly(const SignificantDigits& digits, const BinaryFormat& format) {
+  const DecimalBounds bounds = BoundsOf(format);
+  const int64_t magnitude = digits.Count() + digits.Scale();
+  if (magnitude - 1 >= bounds.OverflowAt) return {Outcome::Overflow, {}};
+  if (magnitude <= bounds.ZeroAt) return {Outcome::Number, {0, 0}};
+
+  const int64_t used = std::min(digits.Count(), ExactDigitLimit);
+  const bool sticky = used < digits.Count();
+  const int64_t scale = digits.Scale() + (digits.Count() - used);
+  std::string text;
+  text.reserve(static_cast<size_t>(used));
+  digits.CopyLeading(used, text);
+
+  BigNatural num(BigCapacityWords), den(BigCapacityWords);
+  num.SetDecimal(text.data(), used);
+  den.SetWord(1);
+  if (scale >= 0)
+    num.MultiplyByPowerOfFive(scale);
+  else
+    den.MultiplyByPowerOfFive(-scale);
+
+  const int p = format.Precision;
+  int64_t exponent = num.BitLength() - den.BitLength() + scale - p;
+  exponent = std::max<int64_t>(exponent, format.MinExponent);
+  const int64_t shift = scale - exponent;
+  if (shift >= 0)
+    num.ShiftLeft(shift);
+  else
+    den.ShiftLeft(-shift);
+
+  // The quotient has at most p + 1 bits.
+  den.ShiftLeft(p);
+  UInt128 q;
+  for (int bit = p; bit >= 0; --bit) {
+    if (Compare(num, den) >= 0) {
+      num.Subtract(den);
+      if (bit >= 64)
+        q.High |= uint64_t{1} << (bit - 64);
+      else
+        q.Low |= uint64_t{1} << bit;
+    }
+    if (bit > 0) den.ShiftRightOne();
+  }
+  const bool wide = p == 64 ? q.High != 0 : (q.Low >> p) != 0;
+  if (wide) {
+    const bool half = (q.Low & 1) != 0;
+    q = ShiftRight(q, 1);
+    return Finish(format, q, exponent + 1, half, !num.IsZero() || sticky);
+  }
+  num.ShiftLeft(1);
+  const int twice = Compare(num, den);
+  return Finish(format, q, exponent, twice >= 0, twice > 0 || sticky);
+}
+
+// 5^e for -4950 <= e <= 5004 as a 128-bit significand with its top bit set and a power of
+// two: exact from 5^0 to 5^55, else below the power by less than 2^-118 of it.
+struct PowerOfFive {
+  ApproximatePower Value;
+  bool Exact;
+};
+constexpr int64_t LowestQuickScale = int64_t{LowestBlockOfFive} * BlockOfFive;
+constexpr int64_t HighestQuickScale = int64_t{HighestBlockOfFive} * BlockOfFive + BlockOfFive - 1;
+
+ApproximatePower Normalized(UInt128 exact) {
+  const int zeros =
+      exact.High != 0 ? std::countl_zero(exact.High) : 64 + std::countl_zero(exact.Low);
+  return {ShiftLeft(exact, zeros), -zeros};
+}
+
+PowerOfFive PowerOfFiveAt(int64_t scale) {
+  if (scale >= 0 && scale <= MaxDoubleWordPowerOfFive)
+    return {Normalized(DoubleWordPowersOfFive[static_cast<size_t>(scale)]), true};
+  const int64_t block =
+      scale >= 0 ? scale / BlockOfFive : -((-scale + BlockOfFive - 1) / BlockOfFive);
+  const int64_t rest = scale - block * BlockOfFive;
+  const ApproximatePower blockPower =
+      BlockPowersOfFive[static_cast<size_t>(block - LowestBlockOfFive)];
+  if (rest == 0) return {blockPower, false};
+  return {
+      MultiplyTruncated(blockPower, Normalized(DoubleWordPowersOfFive[static_cast<size_t>(rest)])),
+      false};
+}
+
+// w × 10^scale rounded from its 192-bit product with the power of five, or nothing where the
+// product's error could reach the rounding's half-way point, or the result is subnormal or
+// beyond the format (which the exact way then settles).
+std::optional<BinaryNumber> RoundQuickly(uint64_t w, int64_t scale, bool exactDigits,
+                                         const BinaryFormat& format) {
+  const PowerOfFive power = PowerOfFiveAt(scale);
+  const int zeros = std::countl_zero(w);
+  const std::array<uint64_t, 3> product = MultiplyToThreeWords(power.Value.Significand, w << zeros);
+  uint64_t p2 = product[2], p1 = product[1], p0 = product[0];
+  int64_t exponent = power.Value.Exponent + scale - zeros;
+  if ((p2 >> 63) == 0) {
+    p2 = (p2 << 1) | (p1 >> 63);
+    p1 = (p1 << 1) | (p0 >> 63);
+    p0 <<= 1;
+    --exponent;
+  }
+  const int p = format.Precision;
+  // What lies below the kept bits, with the half-way bit as bit 127; `lost` is what falls off.
+  const UInt128 below = p == 64
+                            ? UInt128{p1, p0}
+                            : UInt128{(p2 << p) | (p1 >> (64 - p)), (p1 << p) | (p0 >> (64 - p))};
+  const uint64_t lost = p == 64 ? 0 : p0 << p;
+  UInt128 q{0, p == 64 ? p2 : p2 >> (64 - p)};
+  exponent += 192 - p;
+
+  const bool exact = power.Exact && exactDigits;
+  const bool half = (below.High >> 63) != 0;
+  if (!exact && !half) {
+    // The product falls short of the true value by less than 2^76 of its last bit.
+    const UInt128 margin = ShiftLeft(UInt128{0, 1}, 12 + p);
+    const UInt128 halfWay{uint64_t{1} << 63, 0};
+    const UInt128 sum{below.High + margin.High + ((below.Low + margin.Low) < below.Low ? 1 : 0),
+                      below.Low + margin.Low};
+    if (sum.High >= halfWay.High) return std::nullopt;
+  }
+  const bool beyond = !exact || below.Low != 0 || (below.High << 1) != 0 || lost != 0;
+  const Rounding rounded = Finish(format, q, exponent, half, beyond);
+  if (rounded.Kind != Outcome::Number || rounded.Number.Exponent < format.MinExponent)
+    return std::nullopt;
+  return rounded.Number;
+}
+
+std::optional<BinaryNumber> FromRounding(const Rounding& rounding) {
+  if (rounding.Kind == Outcome::Overflow) return std::nullopt;
+  return rounding.Number;
+}
+
+uint64_t IeeeBits(const BinaryNumber& number, const BinaryFormat& format, bool negative) {
+  const int fractionBits = format.Precision - 1;
+  const uint64_t integerBit = uint64_t{1} << fractionBits;
+  const uint64_t biased = number.Significand >= integerBit
+                              ? static_cast<uint64_t>(number.Exponent - format.MinExponent + 1)
+                              : 0;
+  const uint64_t sign = negative ? 1 : 0;
+  const int exponentBits = format.Precision == 24 ? 8 : 11;
+  return (sign << (fractionBits + exponentBits)) | (biased << fractionBits) |
+         (number.Significand & (integerBit - 1));
+}
+
+}  // namespace
+
+std::optional<BinaryNumber> NearestBinaryExact(const DecimalText& decimal,
+                                               const BinaryFormat& format) {
+  const SignificantDigits digits(decimal);
+  if (digits.Zero()) return BinaryNumber{};
+  return FromRounding(RoundExactly(digits, format));
+}
+
+std::optional<BinaryNumber> NearestBinary(const DecimalText& decimal, const BinaryFormat& format) {
+  const SignificantDigits digits(decimal);
+  if (digits.Zero()) return BinaryNumber{};
+  const int64_t used = std::min<int64_t>(digits.Count(), 19);
+  const int64_t scale = digits.Scale() + digits.Count() - used;
+  if (scale >= LowestQuickScale && scale <= HighestQuickScale) {
+    const uint64_t w = digits.Leading(used);
+    if (used == digits.Count()) {
+      if (auto number = RoundQuickly(w, scale, true, format)) return number;
+    } else {
+      // The digits left out lie strictly between w and w + 1 at this scale.
+      const auto low = RoundQuickly(w, scale, false, format);
+      const auto high = RoundQuickly(w + 1, scale, false, format);
+      if (low && high && *low == *high) return low;
+    }
+  }
+  return FromRounding(RoundExactly(digits, format));
+}
+
+std::optional<Extended80> NearestExtendedOf(const DecimalText& decimal) {
+  const auto number = NearestBinary(decimal, ExtendedFormat);
+  if (!number) return std::nullopt;
+  if (number->Significand == 0) return ComposeExtended(decimal.Negative, 0, 0);
+  const bool normal = (number->Significand & ExtendedIntegerBit) != 0;
+  const int32_t field = normal ? number->Exponent - ExtendedFormat.MinExponent + 1 : 0;
+  return ComposeExtended(decimal.Negative, field, number->Significand);
+}
+
+std::optional<uint32_t> NearestSingleOf(const DecimalText& decimal) {
+  const auto number = NearestBinary(decimal, SingleFormat);
+  if (!number) return std::nullopt;
+  return static_cast<uint32_t>(IeeeBits(*number, SingleFormat, decimal.Negative));
+}
+
+std::optional<uint64_t> NearestDoubleOf(const DecimalText& decimal) {
+  const auto number = NearestBinary(decimal, DoubleFormat);
+  if (!number) return std::nullopt;
+  return IeeeBits(*number, DoubleFormat, decimal.Negative);
+}
+
+std::optional<int64_t> NearestCountOf(const DecimalText& decimal) {
+  const SignificantDigits digits(decimal);
+  if (digits.Zero()) return 0;
+  const int64_t n = digits.Count();
+  const int64_t scale = digits.Scale();
+  // Digits of the integer part, and the rounding by the first digit dropped and those after.
+  const int64_t integerDigits = n + scale;
+  if (integerDigits > 19) return std::nullopt;
+  uint64_t magnitude = 0;
+  for (int64_t i = 0; i < std::min(n, integerDigits); ++i)
+    magnitude = magnitude * 10 + static_cast<uint64_t>(digits.Digit(i));
+  for (int64_t i = n; i < integerDigits; ++i) magnitude *= 10;
+  if (integerDigits >= 0 && integerDigits < n) {
+    const int first = digits.Digit(integerDigits);
+    const bool beyond = integerDigits + 1 < n;  // the last significant digit is never 0
+    if (first > 5 || (first == 5 && (beyond || (magnitude & 1) != 0))) ++magnitude;
+  }
+  constexpr uint64_t Largest = uint64_t{1} << 63;  // the magnitude of the most negative count
+  constexpr uint64_t TextOfLargest = 9223372036854780000u;  // 9.22337203685478E18
+  const uint64_t limit = decimal.Negative ? Largest : Largest - 1;
+  if (magnitude > limit) {
+    if (magnitude > TextOfLargest) return std::nullopt;
+    magnitude = limit;
+  }
+  return decimal.Negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+}
+
+}  // namespace quillon

@@ -1,0 +1,58 @@
+// Decimal text to the nearest binary floating-point number, ties to even, and to the nearest
+// currency count, by integer arithmetic alone: the host's floating point never takes part, so
+// every build gives the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "convert/number/extended.h"
+
+namespace quillon {
+
+// A decimal number as the text spells it: the digits before and after the mark (only '0' to
+// '9') and the exponent, which the parser saturates far beyond any that can matter.
+struct DecimalText {
+  bool Negative = false;
+  std::string_view IntegerDigits;
+  std::string_view FractionDigits;
+  int64_t Exponent = 0;
+};
+
+// A binary format: Precision significand bits; a number is Significand × 2^Exponent with
+// 2^(Precision-1) <= Significand < 2^Precision and MinExponent <= Exponent <= MaxExponent, or
+// a subnormal one below 2^(Precision-1) at MinExponent.
+struct BinaryFormat {
+  int Precision;
+  int32_t MinExponent;
+  int32_t MaxExponent;
+};
+inline constexpr BinaryFormat SingleFormat{24, -149, 104};
+inline constexpr BinaryFormat DoubleFormat{53, -1074, 971};
+inline constexpr BinaryFormat ExtendedFormat{64, -16445, 16320};
+
+struct BinaryNumber {
+  uint64_t Significand = 0;  // 0 for zero
+  int32_t Exponent = 0;
+  friend bool operator==(const BinaryNumber&, const BinaryNumber&) = default;
+};
+
+// The nearest number of the format; nothing when the decimal lies beyond its largest finite
+// number (by half a unit or more). NearestBinary takes a 128-bit product where it decides the
+// rounding and the exact way otherwise; NearestBinaryExact is the exact way alone, its plain
+// twin.
+std::optional<BinaryNumber> NearestBinary(const DecimalText& decimal, const BinaryFormat& format);
+std::optional<BinaryNumber> NearestBinaryExact(const DecimalText& decimal,
+                                               const BinaryFormat& format);
+
+std::optional<Extended80> NearestExtendedOf(const DecimalText& decimal);
+std::optional<uint32_t> NearestSingleOf(const DecimalText& decimal);  // IEEE bits
+std::optional<uint64_t> NearestDoubleOf(const DecimalText& decimal);  // IEEE bits
+
+// The nearest integer, ties to even, as a currency count. Beyond the signed 64-bit range
+// nothing, except up to 9.22337203685478E18, the text our converter writes for the largest
+// counts, which stands for the count at the end of the range.
+std::optional<int64_t> NearestCountOf(const DecimalText& decimal);
+
+}  // namespace quillon

@@ -1,0 +1,54 @@
+#include "convert/text_form/text_form.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "convert/text_form/byte_sink.h"
+#include "convert/text_form/text_parser.h"
+
+namespace quillon {
+
+ETextFormError::ETextFormError(int64_t line, int64_t column, std::string_view description)
+    : Exception(std::to_string(line) + ":" + std::to_string(column) + ": " +
+                std::string(description)),
+      line_(line),
+      column_(column),
+      description_(description) {}
+
+void ByteSink::FreeBlock::operator()(uint8_t* block) const { std::free(block); }
+
+void ByteSink::Grow(size_t count) {
+  if (count > Limit - size_) Raise<EStreamError>(messages::MemoryStreamExpand);
+  const size_t capacity =
+      std::min(Limit, std::max(size_ + count, capacity_ + capacity_ / 2 + 4096));
+  void* grown = std::realloc(data_.get(), capacity);
+  if (grown == nullptr) Raise<EStreamError>(messages::MemoryStreamExpand);
+  static_cast<void>(data_.release());
+  data_.reset(static_cast<uint8_t*>(grown));
+  capacity_ = capacity;
+}
+
+namespace {
+
+void Convert(std::span<const uint8_t> text, TStream& output, const TextFormOptions& options,
+             bool withResourceHeader) {
+  ByteSink sink;
+  TextFormParser(text, sink, options).Parse(withResourceHeader);
+  // The sink holds less than 2 GB, so one write takes it all.
+  const auto size = static_cast<int32_t>(sink.Size());
+  if (output.Write(sink.Data(), size) != size) Raise<EWriteError>(messages::StreamWriteError);
+}
+
+}  // namespace
+
+void TextToResourceForm(std::span<const uint8_t> text, TStream& output,
+                        const TextFormOptions& options) {
+  Convert(text, output, options, true);
+}
+
+void TextToBinaryForm(std::span<const uint8_t> text, TStream& output,
+                      const TextFormOptions& options) {
+  Convert(text, output, options, false);
+}
+
+}  // namespace quillon

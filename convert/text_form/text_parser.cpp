@@ -1,0 +1,585 @@
+#include "convert/text_form/text_parser.h"
+
+#include <algorithm>
+#include <string>
+
+#include "convert/reader.h"
+#include "convert/text_form/text_messages.h"
+
+namespace quillon {
+
+namespace {
+
+namespace cc = char_class;
+
+// Pascal's words are the same in any case.
+bool SameText(std::string_view word, std::string_view lowerCase) {
+  if (word.size() != lowerCase.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const char c = word[i];
+    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower != lowerCase[i]) return false;
+  }
+  return true;
+}
+
+bool IsObjectKeyword(std::string_view word) {
+  return SameText(word, "object") || SameText(word, "inherited") || SameText(word, "inline");
+}
+
+std::string Joined(std::string_view a, std::string_view b) {
+  std::string text(a);
+  text.append(b);
+  return text;
+}
+
+constexpr int64_t ExponentCeiling = int64_t{1} << 50;
+
+}  // namespace
+
+const std::array<uint8_t, 256> TextFormParser::Classes = [] {
+  std::array<uint8_t, 256> classes{};
+  for (int c : {' ', '\t', '\r', '\n'}) classes[static_cast<size_t>(c)] |= cc::Blank;
+  for (int c = 0; c < 256; ++c) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 128;
+    const bool digit = c >= '0' && c <= '9';
+    const bool hex = digit || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    auto& k = classes[static_cast<size_t>(c)];
+    if (letter) k |= cc::NameStart | cc::NamePart;
+    if (digit) k |= cc::Digit | cc::NamePart;
+    if (c == '.') k |= cc::NamePart;
+    if (hex) k |= cc::Hex;
+  }
+  return classes;
+}();
+
+TextFormParser::TextFormParser(std::span<const uint8_t> text, ByteSink& sink,
+                               const TextFormOptions& options)
+    : begin_(text.data()),
+      p_(text.data()),
+      end_(text.data() + text.size()),
+      sink_(sink),
+      options_(options) {}
+
+std::string TextFormParser::PositionText(int64_t offset) const {
+  int64_t line = 1;
+  const uint8_t* lineStart = begin_;
+  const uint8_t* at = begin_ + offset;
+  for (const uint8_t* q = begin_; q < at; ++q) {
+    const bool lineEnd = *q == '\n' || (*q == '\r' && (q + 1 == end_ || q[1] != '\n'));
+    if (lineEnd) {
+      ++line;
+      lineStart = q + 1;
+    }
+  }
+  // A byte-order mark is no column of the first line.
+  int64_t column = at - lineStart + 1;
+  if (line == 1 && end_ - begin_ >= 3 && begin_[0] == 0xEF && begin_[1] == 0xBB &&
+      begin_[2] == 0xBF)
+    column = std::max<int64_t>(1, column - 3);
+  return std::to_string(line) + ":" + std::to_string(column);
+}
+
+void TextFormParser::Fail(int64_t offset, std::string_view description) const {
+  const std::string position = PositionText(offset);
+  const size_t colon = position.find(':');
+  throw ETextFormError(std::stoll(position.substr(0, colon)),
+                       std::stoll(position.substr(colon + 1)), description);
+}
+
+std::string_view TextFormParser::ExpectName(std::string_view what) {
+  const std::string_view name = TakeName();
+  if (name.empty()) FailHere(what);
+  return name;
+}
+
+void TextFormParser::ExpectChar(uint8_t c, std::string_view what) {
+  if (!Is(c)) FailHere(what);
+  ++p_;
+}
+
+void TextFormParser::EnterLevel(int64_t at) {
+  if (depth_ >= MaxNestingDepth)
+    Fail(at, Joined(Joined(text_messages::NestingTooDeep, std::to_string(MaxNestingDepth)),
+                    text_messages::Levels));
+  ++depth_;
+}
+
+void TextFormParser::Parse(bool withResourceHeader) {
+  if (end_ - p_ >= 3 && p_[0] == 0xEF && p_[1] == 0xBB && p_[2] == 0xBF) p_ += 3;
+  SkipBlanks();
+  const int64_t at = Offset();
+  const Header root = ParseHeader(TakeName(), at);
+  size_t sizeOffset = 0;
+  if (withResourceHeader) {
+    sink_.Put(0xFF);
+    sink_.PutLittleEndian(10, 2);
+    uint8_t* name = sink_.Claim(root.ClassName.size());
+    for (size_t i = 0; i < root.ClassName.size(); ++i) {
+      const char c = root.ClassName[i];
+      name[i] = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    sink_.Put(0);
+    sink_.PutLittleEndian(0x1030, 2);
+    sizeOffset = sink_.Size();
+    sink_.PutLittleEndian(0, 4);
+  }
+  const size_t streamStart = sink_.Size();
+  sink_.Put("TPF0", 4);
+  ParseObjectBody(root, at);
+  SkipBlanks();
+  if (!AtEnd()) FailHere(text_messages::ExpectedNothingAfterEnd);
+  if (withResourceHeader)
+    sink_.PatchInt32(sizeOffset, static_cast<uint32_t>(sink_.Size() - streamStart));
+}
+
+TextFormParser::Header TextFormParser::ParseHeader(std::string_view keyword, int64_t at) {
+  Header header;
+  if (SameText(keyword, "inherited")) {
+    header.Flags = hfInherited;
+  } else if (SameText(keyword, "inline")) {
+    header.Flags = hfInline;
+  } else if (!SameText(keyword, "object")) {
+    Fail(at, text_messages::ExpectedObject);
+  }
+  SkipBlanks();
+  const std::string_view first = ExpectName(text_messages::ExpectedClassName);
+  SkipBlanks();
+  if (Is(':')) {
+    ++p_;
+    SkipBlanks();
+    header.ObjectName = first;
+    header.ClassName = ExpectName(text_messages::ExpectedClassNameAfterColon);
+    SkipBlanks();
+  } else {
+    header.ClassName = first;
+  }
+  if (Is('[')) {
+    ++p_;
+    SkipBlanks();
+    header.ChildPosition = ParseIntegerOnly(text_messages::KindPosition);
+    header.Flags |= hfChildPos;
+    SkipBlanks();
+    ExpectChar(']', text_messages::ExpectedChildPositionEnd);
+  }
+  return header;
+}
+
+void TextFormParser::WriteHeader(const Header& header) {
+  if (header.Flags != 0) sink_.Put(static_cast<uint8_t>(0xF0 | header.Flags));
+  if ((header.Flags & hfChildPos) != 0) WriteInteger(header.ChildPosition);
+  WriteName(header.ClassName, OffsetOf(header.ClassName));
+  WriteName(header.ObjectName, OffsetOf(header.ObjectName));
+}
+
+void TextFormParser::ParseObjectBody(const Header& header, int64_t at) {
+  EnterLevel(at);
+  WriteHeader(header);
+  bool children = false;
+  for (;;) {
+    SkipBlanks();
+    if (AtEnd()) FailHere(Joined(text_messages::ExpectedEndOfObject, PositionText(at)));
+    const int64_t wordAt = Offset();
+    const std::string_view word = TakeName();
+    if (word.empty()) FailHere(text_messages::ExpectedPropertyOrEnd);
+    SkipBlanks();
+    if (Is('=')) {
+      if (children) Fail(wordAt, Joined(text_messages::ExpectedChildOrEnd, word));
+      ++p_;
+      WriteName(word, wordAt);
+      ParseValue(word);
+    } else if (SameText(word, "end")) {
+      break;
+    } else if (IsObjectKeyword(word)) {
+      if (!children) sink_.Put(0);
+      children = true;
+      ParseObjectBody(ParseHeader(word, wordAt), wordAt);
+    } else {
+      Fail(wordAt, Joined(text_messages::ExpectedEquals, word));
+    }
+  }
+  if (!children) sink_.Put(0);
+  sink_.Put(0);
+  LeaveLevel();
+}
+
+void TextFormParser::WriteName(std::string_view name, int64_t at) {
+  if (name.size() > 255) Fail(at, Joined(text_messages::NameTooLong, name.substr(0, 64)));
+  uint8_t* place = sink_.Claim(name.size() + 1);
+  place[0] = static_cast<uint8_t>(name.size());
+  std::memcpy(place + 1, name.data(), name.size());
+}
+
+void TextFormParser::ParseValue(std::string_view property) {
+  SkipBlanks();
+  if (AtEnd()) {
+    if (property.empty()) FailHere(text_messages::ExpectedListValue);
+    FailHere(Joined(text_messages::ExpectedValue, property));
+  }
+  const uint8_t c = Peek();
+  switch (c) {
+    case '\'':
+    case '#': ParseString(); return;
+    case '[': ParseSet(); return;
+    case '(': ParseList(); return;
+    case '<': ParseCollection(); return;
+    case '{': ParseBinary(); return;
+    case '-':
+    case '+':
+    case '$': ParseNumber(); return;
+    default: break;
+  }
+  if (HasClass(c, cc::Digit)) {
+    ParseNumber();
+    return;
+  }
+  if (!HasClass(c, cc::NameStart)) {
+    if (property.empty()) FailHere(text_messages::ExpectedListValue);
+    FailHere(Joined(text_messages::ExpectedValue, property));
+  }
+  const int64_t at = Offset();
+  const uint8_t* start = p_;
+  if ((c == 'I' || c == 'N') && ParseSpecialNumber(false)) return;
+  p_ = start;
+  const std::string_view name = TakeName();
+  if (SameText(name, "true")) {
+    sink_.Put(svTrue);
+  } else if (SameText(name, "false")) {
+    sink_.Put(svFalse);
+  } else if (SameText(name, "nil")) {
+    sink_.Put(svNil);
+  } else if (SameText(name, "null")) {
+    sink_.Put(svNull);
+  } else {
+    sink_.Put(svIdent);
+    WriteName(name, at);
+  }
+}
+
+void TextFormParser::WriteInteger(int64_t value) {
+  if (value >= INT8_MIN && value <= INT8_MAX) {
+    uint8_t* place = sink_.Claim(2);
+    place[0] = svInt8;
+    place[1] = static_cast<uint8_t>(value);
+  } else if (value >= INT16_MIN && value <= INT16_MAX) {
+    sink_.Put(svInt16);
+    sink_.PutLittleEndian(static_cast<uint64_t>(value), 2);
+  } else if (value >= INT32_MIN && value <= INT32_MAX) {
+    sink_.Put(svInt32);
+    sink_.PutLittleEndian(static_cast<uint64_t>(value), 4);
+  } else {
+    sink_.Put(svInt64);
+    sink_.PutLittleEndian(static_cast<uint64_t>(value), 8);
+  }
+}
+
+// A child position or item index: an integer the reader takes as svInt8, svInt16 or svInt32.
+int64_t TextFormParser::ParseIntegerOnly(std::string_view what) {
+  const int64_t at = Offset();
+  bool negative = false;
+  if (Is('-') || Is('+')) {
+    negative = Peek() == '-';
+    ++p_;
+  }
+  if (AtEnd() || !HasClass(Peek(), cc::Digit)) FailHere(text_messages::ExpectedDigit);
+  int64_t magnitude = 0;
+  while (!AtEnd() && HasClass(Peek(), cc::Digit)) {
+    magnitude = std::min<int64_t>(magnitude * 10 + (Peek() - '0'), int64_t{1} << 40);
+    ++p_;
+  }
+  const int64_t value = negative ? -magnitude : magnitude;
+  if (value < INT32_MIN || value > INT32_MAX) Fail(at, Joined(text_messages::OutOfRange, what));
+  return value;
+}
+
+// INF and NAN as our converter writes them for infinities and NaNs, with the letter of their kind.
+bool TextFormParser::ParseSpecialNumber(bool negative) {
+  const std::string_view name = TakeName();
+  const bool infinity = name.starts_with("INF");
+  if (!infinity && !name.starts_with("NAN")) return false;
+  const std::string_view suffix = name.substr(3);
+  if (suffix.size() > 1 || (suffix.size() == 1 && suffix != "s" && suffix != "d")) return false;
+  if (negative && !infinity) return false;
+  if (suffix.empty()) {
+    sink_.Put(svExtended);
+    const Extended80 value = ComposeExtended(
+        negative, ExtendedMaxExponentField,
+        infinity ? ExtendedIntegerBit : ExtendedIntegerBit | ExtendedIntegerBit >> 1);
+    sink_.Put(value.Bytes.data(), value.Bytes.size());
+  } else if (suffix == "s") {
+    sink_.Put(svSingle);
+    const uint32_t bits = infinity ? 0x7F800000u | (negative ? 0x80000000u : 0) : 0x7FC00000u;
+    sink_.PutLittleEndian(bits, 4);
+  } else {
+    sink_.Put(svDate);
+    const uint64_t bits =
+        infinity ? 0x7FF0000000000000u | (negative ? uint64_t{1} << 63 : 0) : 0x7FF8000000000000u;
+    sink_.PutLittleEndian(bits, 8);
+  }
+  return true;
+}
+
+void TextFormParser::ParseNumber() {
+  const int64_t at = Offset();
+  DecimalText decimal;
+  if (Is('-') || Is('+')) {
+    decimal.Negative = Peek() == '-';
+    ++p_;
+    if (decimal.Negative && Is('I')) {
+      if (ParseSpecialNumber(true)) return;
+      Fail(at + 1, text_messages::ExpectedDigit);
+    }
+  }
+  const auto view = [](const uint8_t* from, const uint8_t* to) {
+    return std::string_view(reinterpret_cast<const char*>(from), static_cast<size_t>(to - from));
+  };
+  const auto checkEnd = [&] {
+    if (!AtEnd() && HasClass(Peek(), cc::NamePart))
+      FailHere(Joined(text_messages::UnexpectedAfterNumber, view(begin_ + at, p_ + 1)));
+  };
+  const auto outOfRange = [&](std::string_view kind) {
+    Fail(at, Joined(Joined(text_messages::OutOfRange, kind),
+                    Joined(": ", view(begin_ + at, p_).substr(0, 64))));
+  };
+
+  if (Is('$')) {
+    ++p_;
+    const uint8_t* digits = p_;
+    uint64_t magnitude = 0;
+    bool tooLarge = false;
+    while (!AtEnd() && HasClass(Peek(), cc::Hex)) {
+      const uint8_t h = Peek();
+      const unsigned nibble = h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10;
+      tooLarge = tooLarge || (magnitude >> 60) != 0;
+      magnitude = magnitude << 4 | nibble;
+      ++p_;
+    }
+    if (p_ == digits) FailHere(text_messages::ExpectedHexDigit);
+    checkEnd();
+    if (tooLarge || magnitude > (decimal.Negative ? uint64_t{1} << 63 : INT64_MAX))
+      outOfRange(text_messages::KindInteger);
+    WriteInteger(decimal.Negative ? static_cast<int64_t>(0 - magnitude)
+                                  : static_cast<int64_t>(magnitude));
+    return;
+  }
+
+  const uint8_t* digits = p_;
+  while (!AtEnd() && HasClass(Peek(), cc::Digit)) ++p_;
+  if (p_ == digits) FailHere(text_messages::ExpectedDigit);
+  decimal.IntegerDigits = view(digits, p_);
+  bool floating = false;
+  if (Is('.')) {
+    floating = true;
+    const uint8_t* fraction = ++p_;
+    while (!AtEnd() && HasClass(Peek(), cc::Digit)) ++p_;
+    decimal.FractionDigits = view(fraction, p_);
+  }
+  if (Is('E') || Is('e')) {
+    floating = true;
+    ++p_;
+    bool negativeExponent = false;
+    if (Is('-') || Is('+')) {
+      negativeExponent = Peek() == '-';
+      ++p_;
+    }
+    if (AtEnd() || !HasClass(Peek(), cc::Digit)) FailHere(text_messages::ExpectedDigit);
+    int64_t exponent = 0;
+    while (!AtEnd() && HasClass(Peek(), cc::Digit)) {
+      exponent = std::min(exponent * 10 + (Peek() - '0'), ExponentCeiling);
+      ++p_;
+    }
+    decimal.Exponent = negativeExponent ? -exponent : exponent;
+  }
+  uint8_t kind = 0;
+  if (!AtEnd()) {
+    const uint8_t letter = static_cast<uint8_t>(Peek() | 0x20);
+    if (letter == 's' || letter == 'c' || letter == 'd') {
+      kind = letter;
+      floating = true;
+      ++p_;
+    }
+  }
+  checkEnd();
+
+  if (!floating) {
+    std::string_view text = decimal.IntegerDigits;
+    while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
+    if (text.size() > 19) outOfRange(text_messages::KindInteger);
+    uint64_t magnitude = 0;
+    for (char d : text) magnitude = magnitude * 10 + static_cast<uint64_t>(d - '0');
+    if (magnitude > (decimal.Negative ? uint64_t{1} << 63 : INT64_MAX))
+      outOfRange(text_messages::KindInteger);
+    WriteInteger(decimal.Negative ? static_cast<int64_t>(0 - magnitude)
+                                  : static_cast<int64_t>(magnitude));
+    return;
+  }
+  switch (kind) {
+    case 's': {
+      const auto bits = NearestSingleOf(decimal);
+      if (!bits) outOfRange(text_messages::KindSingle);
+      sink_.Put(svSingle);
+      sink_.PutLittleEndian(*bits, 4);
+      return;
+    }
+    case 'd': {
+      const auto bits = NearestDoubleOf(decimal);
+      if (!bits) outOfRange(text_messages::KindDate);
+      sink_.Put(svDate);
+      sink_.PutLittleEndian(*bits, 8);
+      return;
+    }
+    case 'c': {
+      const auto count = NearestCountOf(decimal);
+      if (!count) outOfRange(text_messages::KindCurrency);
+      sink_.Put(svCurrency);
+      sink_.PutLittleEndian(static_cast<uint64_t>(*count), 8);
+      return;
+    }
+    default: {
+      const auto value = NearestExtendedOf(decimal);
+      if (!value) outOfRange(text_messages::KindExtended);
+      uint8_t* place = sink_.Claim(11);
+      place[0] = svExtended;
+      std::memcpy(place + 1, value->Bytes.data(), 10);
+      return;
+    }
+  }
+}
+
+void TextFormParser::ParseSet() {
+  const int64_t at = Offset();
+  ++p_;
+  sink_.Put(svSet);
+  SkipBlanks();
+  if (Is(']')) {
+    ++p_;
+    sink_.Put(0);
+    return;
+  }
+  for (;;) {
+    SkipBlanks();
+    if (AtEnd()) FailHere(Joined(text_messages::UnclosedSet, PositionText(at)));
+    const int64_t nameAt = Offset();
+    const std::string_view name = TakeName();
+    if (name.empty()) FailHere(text_messages::ExpectedSetName);
+    WriteName(name, nameAt);
+    SkipBlanks();
+    if (AtEnd()) FailHere(Joined(text_messages::UnclosedSet, PositionText(at)));
+    if (Is(',')) {
+      ++p_;
+    } else if (Is(']')) {
+      ++p_;
+      break;
+    } else {
+      FailHere(text_messages::ExpectedSetSeparator);
+    }
+  }
+  sink_.Put(0);
+}
+
+void TextFormParser::ParseList() {
+  const int64_t at = Offset();
+  EnterLevel(at);
+  ++p_;
+  sink_.Put(svList);
+  for (;;) {
+    SkipBlanks();
+    if (AtEnd()) FailHere(Joined(text_messages::UnclosedList, PositionText(at)));
+    if (Is(')')) {
+      ++p_;
+      break;
+    }
+    ParseValue({});
+  }
+  sink_.Put(0);
+  LeaveLevel();
+}
+
+void TextFormParser::ParseCollection() {
+  const int64_t at = Offset();
+  EnterLevel(at);
+  ++p_;
+  sink_.Put(svCollection);
+  for (;;) {
+    SkipBlanks();
+    if (AtEnd()) FailHere(Joined(text_messages::UnclosedCollection, PositionText(at)));
+    if (Is('>')) {
+      ++p_;
+      break;
+    }
+    const int64_t itemAt = Offset();
+    if (!SameText(TakeName(), "item")) Fail(itemAt, text_messages::ExpectedItem);
+    SkipBlanks();
+    if (Is('[')) {
+      ++p_;
+      SkipBlanks();
+      WriteInteger(ParseIntegerOnly(text_messages::KindPosition));
+      SkipBlanks();
+      ExpectChar(']', text_messages::ExpectedIndexEnd);
+    }
+    sink_.Put(svList);
+    for (;;) {
+      SkipBlanks();
+      if (AtEnd()) FailHere(Joined(text_messages::UnclosedItem, PositionText(itemAt)));
+      const int64_t nameAt = Offset();
+      const std::string_view name = TakeName();
+      if (name.empty()) FailHere(text_messages::ExpectedItemPropertyOrEnd);
+      SkipBlanks();
+      if (Is('=')) {
+        ++p_;
+        WriteName(name, nameAt);
+        ParseValue(name);
+      } else if (SameText(name, "end")) {
+        break;
+      } else {
+        Fail(nameAt, Joined(text_messages::ExpectedEquals, name));
+      }
+    }
+    sink_.Put(0);
+  }
+  sink_.Put(0);
+  LeaveLevel();
+}
+
+// Rows of digit pairs: each unbroken run of digits is decoded into the sink in one piece; a pair
+// split by a blank is joined.
+void TextFormParser::ParseBinary() {
+  const int64_t at = Offset();
+  ++p_;
+  sink_.Put(svBinary);
+  const size_t lengthAt = sink_.Size();
+  sink_.PutLittleEndian(0, 4);
+  const size_t dataStart = sink_.Size();
+  const auto nibble = [](uint8_t h) {
+    return static_cast<uint8_t>(h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
+  };
+  int pending = -1;  // the high nibble of a pair split by a blank
+  for (;;) {
+    const uint8_t* run = p_;
+    while (p_ != end_ && HasClass(*p_, cc::Hex)) ++p_;
+    const uint8_t* digits = run;
+    if (pending >= 0 && digits != p_) {
+      sink_.Put(static_cast<uint8_t>(pending << 4 | nibble(*digits)));
+      ++digits;
+      pending = -1;
+    }
+    const size_t pairs = static_cast<size_t>(p_ - digits) / 2;
+    uint8_t* place = sink_.Claim(pairs);
+    for (size_t i = 0; i < pairs; ++i)
+      place[i] = static_cast<uint8_t>(nibble(digits[2 * i]) << 4 | nibble(digits[2 * i + 1]));
+    if (digits + 2 * pairs != p_) pending = nibble(p_[-1]);
+    if (AtEnd()) FailHere(Joined(text_messages::UnclosedBinary, PositionText(at)));
+    if (Is('}')) {
+      ++p_;
+      break;
+    }
+    if (!HasClass(Peek(), cc::Blank)) FailHere(text_messages::ExpectedHexDigit);
+    ++p_;
+  }
+  if (pending >= 0) FailHere(text_messages::OddHexDigits);
+  const size_t length = sink_.Size() - dataStart;
+  if (length > INT32_MAX) FailHere(text_messages::TooLarge);
+  sink_.PatchInt32(lengthAt, static_cast<uint32_t>(length));
+}
+
+}  // namespace quillon

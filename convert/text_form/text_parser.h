@@ -1,0 +1,117 @@
+// The parser of the text form. It walks the text once, writing each value into the binary form
+// stream as soon as it is read, so memory grows with the output alone, and it recurses once per
+// nested object, list or collection, never deeper than the reader accepts.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "convert/text_form/byte_sink.h"
+#include "convert/text_form/decimal_binary.h"
+#include "convert/text_form/text_form.h"
+
+namespace quillon {
+
+// The tag of recent versions' UTF-8 strings: a 32-bit byte count, then the bytes.
+inline constexpr uint8_t Utf8StringTag = 20;
+
+// What each byte can be in the text, a table lookup each.
+namespace char_class {
+inline constexpr uint8_t Blank = 1;      // space, tab, carriage return, line feed
+inline constexpr uint8_t NameStart = 2;  // letters, '_' and every byte above 127
+inline constexpr uint8_t NamePart = 4;   // NameStart, digits and '.'
+inline constexpr uint8_t Digit = 8;
+inline constexpr uint8_t Hex = 16;
+}  // namespace char_class
+
+class TextFormParser {
+ public:
+  TextFormParser(std::span<const uint8_t> text, ByteSink& sink, const TextFormOptions& options);
+
+  // The whole text: a resource header when asked, the signature and the root object; then only
+  // blanks may follow.
+  void Parse(bool withResourceHeader);
+
+ private:
+  struct Header {
+    uint8_t Flags = 0;
+    int64_t ChildPosition = 0;
+    std::string_view ClassName;
+    std::string_view ObjectName;
+  };
+
+  // Scanning.
+  bool AtEnd() const { return p_ == end_; }
+  uint8_t Peek() const { return *p_; }
+  bool Is(uint8_t c) const { return p_ != end_ && *p_ == c; }
+  static bool HasClass(uint8_t c, uint8_t kind) { return (Classes[c] & kind) != 0; }
+  void SkipBlanks() {
+    while (p_ != end_ && HasClass(*p_, char_class::Blank)) ++p_;
+  }
+  // A name, or an empty view where none begins.
+  std::string_view TakeName() {
+    const uint8_t* start = p_;
+    if (p_ == end_ || !HasClass(*p_, char_class::NameStart)) return {};
+    ++p_;
+    while (p_ != end_ && HasClass(*p_, char_class::NamePart)) ++p_;
+    return {reinterpret_cast<const char*>(start), static_cast<size_t>(p_ - start)};
+  }
+  std::string_view ExpectName(std::string_view what);
+  void ExpectChar(uint8_t c, std::string_view what);
+  int64_t Offset() const { return p_ - begin_; }
+  // Where a name taken from the text begins; 0 for an empty one, which never fails.
+  int64_t OffsetOf(std::string_view name) const {
+    return name.empty() ? 0 : reinterpret_cast<const uint8_t*>(name.data()) - begin_;
+  }
+
+  [[noreturn]] void Fail(int64_t offset, std::string_view description) const;
+  [[noreturn]] void FailHere(std::string_view description) const { Fail(Offset(), description); }
+  std::string PositionText(int64_t offset) const;
+
+  // The object tree.
+  Header ParseHeader(std::string_view keyword, int64_t at);
+  void WriteHeader(const Header& header);
+  void ParseObjectBody(const Header& header, int64_t at);
+  void ParseProperty(std::string_view name);
+  void ParseValue(std::string_view property);
+  void EnterLevel(int64_t at);
+  void LeaveLevel() { --depth_; }
+
+  // Values.
+  void WriteName(std::string_view name, int64_t at);
+  void WriteInteger(int64_t value);
+  void WriteSmallInteger(int64_t value, int64_t at, std::string_view what);
+  void ParseNumber();
+  bool ParseSpecialNumber(bool negative);
+  int64_t ParseIntegerOnly(std::string_view what);
+  void ParseString();
+  void GatherString(bool wide);
+  void FlushAnsiRun();
+  void WriteByteString();
+  void WriteWideString();
+  void ParseSet();
+  void ParseList();
+  void ParseCollection();
+  void ParseBinary();
+
+  static const std::array<uint8_t, 256> Classes;
+
+  const uint8_t* begin_;
+  const uint8_t* p_;
+  const uint8_t* end_;
+  ByteSink& sink_;
+  TextFormOptions options_;
+  int depth_ = 0;
+
+  // The string being gathered: its bytes, the highest code it holds, and, for a string that
+  // must be wide, its UTF-16 units with the raw run not yet converted.
+  std::string bytes_;
+  uint32_t highestCode_ = 0;
+  std::u16string units_;
+  std::string ansiRun_;
+};
+
+}  // namespace quillon

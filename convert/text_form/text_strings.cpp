@@ -1,0 +1,172 @@
+// String values: quoted runs and # codes joined, across lines by "+", into one string whose
+// kind follows from its length and its codes.
+#include <algorithm>
+#include <string>
+
+#include "convert/process_facts.h"
+#include "convert/reader.h"
+#include "convert/text_form/text_messages.h"
+#include "convert/text_form/text_parser.h"
+
+namespace quillon {
+
+namespace {
+
+// UTF-16 as UTF-8; false for a lone surrogate, which UTF-8 cannot hold.
+bool AppendUtf8(std::u16string_view units, std::string& utf8) {
+  for (size_t i = 0; i < units.size(); ++i) {
+    uint32_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      if (c >= 0xDC00 || i + 1 == units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF)
+        return false;
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00u);
+    }
+    if (c < 0x80) {
+      utf8.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      utf8.push_back(static_cast<char>(0xC0 | c >> 6));
+      utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      utf8.push_back(static_cast<char>(0xE0 | c >> 12));
+      utf8.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+      utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      utf8.push_back(static_cast<char>(0xF0 | c >> 18));
+      utf8.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+      utf8.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+      utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// Most strings hold no code above 255 and are gathered once as bytes; one that must be wide is
+// gathered again as UTF-16 units.
+void TextFormParser::ParseString() {
+  const uint8_t* start = p_;
+  bytes_.clear();
+  highestCode_ = 0;
+  GatherString(false);
+  const bool wide = highestCode_ > 255 || (options_.Utf8Strings && highestCode_ > 127);
+  if (!wide) {
+    WriteByteString();
+    return;
+  }
+  const uint8_t* after = p_;
+  p_ = start;
+  units_.clear();
+  ansiRun_.clear();
+  GatherString(true);
+  p_ = after;
+  WriteWideString();
+}
+
+void TextFormParser::GatherString(bool wide) {
+  std::string& raw = wide ? ansiRun_ : bytes_;
+  for (;;) {
+    for (;;) {
+      if (Is('\'')) {
+        const int64_t quoteAt = Offset();
+        ++p_;
+        for (;;) {
+          const uint8_t* run = p_;
+          while (p_ != end_ && *p_ != '\'' && *p_ != '\r' && *p_ != '\n') ++p_;
+          if (p_ == end_ || *p_ != '\'') Fail(quoteAt, text_messages::UnterminatedString);
+          raw.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p_ - run));
+          ++p_;
+          // A doubled apostrophe inside the quotes stands for one.
+          if (!Is('\'')) break;
+          raw.push_back('\'');
+          ++p_;
+        }
+      } else if (Is('#')) {
+        const int64_t hashAt = Offset();
+        ++p_;
+        uint32_t code = 0;
+        const uint8_t* digits = p_;
+        if (Is('$')) {
+          digits = ++p_;
+          while (!AtEnd() && HasClass(Peek(), char_class::Hex)) {
+            const uint8_t h = Peek();
+            code = std::min<uint32_t>(code * 16 + (h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10u),
+                                      0x10000);
+            ++p_;
+          }
+        } else {
+          while (!AtEnd() && HasClass(Peek(), char_class::Digit)) {
+            code = std::min<uint32_t>(code * 10 + (Peek() - '0'), 0x10000);
+            ++p_;
+          }
+        }
+        if (p_ == digits) FailHere(text_messages::ExpectedDigit);
+        if (code > 0xFFFF) Fail(hashAt, text_messages::CodeOutOfRange);
+        if (wide) {
+          FlushAnsiRun();
+          units_.push_back(static_cast<char16_t>(code));
+        } else {
+          highestCode_ = std::max(highestCode_, code);
+          bytes_.push_back(static_cast<char>(code));
+        }
+      } else {
+        break;
+      }
+    }
+    // A "+" joins the next line's pieces; anything else ends the string.
+    const uint8_t* after = p_;
+    SkipBlanks();
+    if (!Is('+')) {
+      p_ = after;
+      if (wide) FlushAnsiRun();
+      return;
+    }
+    ++p_;
+    SkipBlanks();
+    if (!Is('\'') && !Is('#')) FailHere(text_messages::ExpectedStringAfterPlus);
+  }
+}
+
+void TextFormParser::FlushAnsiRun() {
+  if (ansiRun_.empty()) return;
+  units_.append(AnsiToWide(ansiRun_));
+  ansiRun_.clear();
+}
+
+void TextFormParser::WriteByteString() {
+  const size_t length = bytes_.size();
+  if (length <= 255) {
+    uint8_t* place = sink_.Claim(length + 2);
+    place[0] = svString;
+    place[1] = static_cast<uint8_t>(length);
+    std::memcpy(place + 2, bytes_.data(), length);
+    return;
+  }
+  if (length > INT32_MAX) FailHere(text_messages::TooLarge);
+  sink_.Put(svLString);
+  sink_.PutLittleEndian(length, 4);
+  sink_.Put(bytes_.data(), length);
+}
+
+void TextFormParser::WriteWideString() {
+  if (options_.Utf8Strings) {
+    bytes_.clear();
+    if (AppendUtf8(units_, bytes_)) {
+      if (bytes_.size() > INT32_MAX) FailHere(text_messages::TooLarge);
+      sink_.Put(Utf8StringTag);
+      sink_.PutLittleEndian(bytes_.size(), 4);
+      sink_.Put(bytes_.data(), bytes_.size());
+      return;
+    }
+  }
+  if (units_.size() > INT32_MAX / 2) FailHere(text_messages::TooLarge);
+  sink_.Put(svWString);
+  sink_.PutLittleEndian(units_.size(), 4);
+  uint8_t* place = sink_.Claim(2 * units_.size());
+  for (size_t i = 0; i < units_.size(); ++i) {
+    place[2 * i] = static_cast<uint8_t>(units_[i]);
+    place[2 * i + 1] = static_cast<uint8_t>(units_[i] >> 8);
+  }
+}
+
+}  // namespace quillon
