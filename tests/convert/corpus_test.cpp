@@ -10,12 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/corpus_files.h"
 #include "tests/support/form_builder.h"
 
 namespace quillon {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FormFiles;
+using test::ReadFile;
+using test::WithCrLfLineEnds;
 
 const fs::path CorpusDir = QUILLON_CORPUS_DIR;
 
@@ -25,37 +29,6 @@ const std::set<std::string> BinariesWithTag20 = {"011", "073", "074", "075", "07
                                                  "079", "084", "085", "093", "094", "095", "113",
                                                  "114", "115", "117", "118", "132", "139"};
 const std::set<std::string> PairsWithTag20 = {"012", "014", "015", "016", "017", "018", "019"};
-
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::vector<fs::path> FormFiles(const fs::path& dir) {
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.path().extension() == ".dfm") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-// Version control may have turned the line ends into LF and dropped the last one.
-std::string WithCrLfLineEnds(const std::vector<uint8_t>& text) {
-  std::string normal;
-  normal.reserve(text.size() + text.size() / 16);
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = static_cast<char>(text[i]);
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    if (c == '\r' || c == '\n') {
-      normal += "\r\n";
-    } else {
-      normal += c;
-    }
-  }
-  if (!normal.ends_with("\r\n")) normal += "\r\n";
-  return normal;
-}
 
 // Recent versions of the environment write floating-point values with 18 decimals: a digit,
 // a full stop and 18 more digits.

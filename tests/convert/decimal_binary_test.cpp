@@ -1,0 +1,208 @@
+// Decimal text to the nearest binary number: held against the slow exact reference for the
+// extended format and the C library's correctly rounded conversions for singles and doubles,
+// and the quick way against its plain twin on pseudo-random decimals of every magnitude.
+#include "convert/text_form/decimal_binary.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "tests/convert/nearest_extended.h"
+
+namespace quillon {
+namespace {
+
+// Splits "[-]digits[.digits][E[-]digits]" as the parser does.
+struct Decimal {
+  explicit Decimal(std::string text) : text_(std::move(text)) {
+    std::string_view t = text_;
+    if (t.starts_with('-')) {
+      value.Negative = true;
+      t.remove_prefix(1);
+    }
+    const size_t e = t.find('E');
+    std::string_view mantissa = t.substr(0, e);
+    if (e != std::string_view::npos) value.Exponent = std::stoll(std::string(t.substr(e + 1)));
+    const size_t mark = mantissa.find('.');
+    value.IntegerDigits = mantissa.substr(0, mark);
+    if (mark != std::string_view::npos) value.FractionDigits = mantissa.substr(mark + 1);
+  }
+  std::string text_;
+  DecimalText value;
+};
+
+uint64_t DoubleBits(const std::string& text) {
+  const double d = std::strtod(text.c_str(), nullptr);
+  uint64_t bits;
+  std::memcpy(&bits, &d, 8);
+  return bits;
+}
+
+uint32_t SingleBits(const std::string& text) {
+  const float f = std::strtof(text.c_str(), nullptr);
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  return bits;
+}
+
+// The library's answer, or nothing where it overflows.
+std::optional<uint64_t> LibraryDouble(const std::string& text) {
+  if (!std::isfinite(std::strtod(text.c_str(), nullptr))) return std::nullopt;
+  return DoubleBits(text);
+}
+std::optional<uint32_t> LibrarySingle(const std::string& text) {
+  if (!std::isfinite(std::strtof(text.c_str(), nullptr))) return std::nullopt;
+  return SingleBits(text);
+}
+
+TEST(NearestExtended, MatchesTheExactReference) {
+  const char* rows[] = {
+      "1", "0.1", "1.5", "-2.25", "123.456", "0.333333333333333", "1E4000", "1E-4000",
+      "1.18973149535723E4932", "3.3621031431121E-4932", "99999999999999.99",
+      "0.00009999999999999999", "1.000000000000000000", "18.897650000000000000",
+      "41671.602685185190000000",
+      // Half way between two neighbours, and just to either side: ties go to the even one.
+      "18446744073709551617", "18446744073709551619", "18446744073709551617.000000000000000001",
+      "18446744073709551616.999999999999999999",
+      // More digits than one word holds, with the deciding digit far out.
+      "0.1000000000000000000000000000000000000000000000000000000000000000000000000001",
+      "123456789012345678901234567890123456789E-20", "9223372036854775807.5",
+      "1234567890123456789012345678901234567890123456789012345678901234567890E4800"};
+  for (const char* row : rows) {
+    SCOPED_TRACE(row);
+    const Decimal decimal(row);
+    const auto nearest = NearestExtendedOf(decimal.value);
+    ASSERT_TRUE(nearest.has_value());
+    EXPECT_EQ(*nearest, test::NearestExtended(row));
+  }
+}
+
+TEST(NearestExtended, EndsOfTheRange) {
+  EXPECT_FALSE(NearestExtendedOf(Decimal("1E4933").value).has_value());
+  EXPECT_FALSE(NearestExtendedOf(Decimal("-1.19E4932").value).has_value());
+  EXPECT_EQ(*NearestExtendedOf(Decimal("1E-4952").value), ComposeExtended(false, 0, 0));
+  EXPECT_EQ(*NearestExtendedOf(Decimal("-0").value), ComposeExtended(true, 0, 0));
+  // Below the smallest normal number: subnormal, with the exponent field 0.
+  const auto tiny = NearestBinary(Decimal("1E-4940").value, ExtendedFormat);
+  ASSERT_TRUE(tiny.has_value());
+  EXPECT_EQ(tiny->Exponent, ExtendedFormat.MinExponent);
+  EXPECT_LT(tiny->Significand, ExtendedIntegerBit);
+  EXPECT_EQ(*tiny, *NearestBinaryExact(Decimal("1E-4940").value, ExtendedFormat));
+  // 3.645...E-4951 is the smallest subnormal; half of it rounds to even, that is zero.
+  EXPECT_EQ(NearestBinary(Decimal("3.6E-4951").value, ExtendedFormat)->Significand, 1u);
+  EXPECT_EQ(NearestBinary(Decimal("1.8E-4951").value, ExtendedFormat)->Significand, 0u);
+}
+
+TEST(NearestSingleAndDouble, MatchTheCorrectlyRoundedLibrary) {
+  const char* rows[] = {"0.1",
+                        "1.5",
+                        "3.14159274101257",
+                        "1E-5",
+                        "1.40129846432482E-45",
+                        "7E-46",
+                        "3.40282346638529E38",
+                        "16777217",
+                        "16777219",
+                        "8388608.5",
+                        "36526.5",
+                        "1.49367719264331499928744",
+                        "4.94065645841247E-324",
+                        "2.5E-324",
+                        "1.7976931348623157E308",
+                        "9007199254740993",
+                        "0.000000000000000000000000000000000000011754943508222875"};
+  for (const char* row : rows) {
+    SCOPED_TRACE(row);
+    const Decimal decimal(row);
+    EXPECT_EQ(NearestDoubleOf(decimal.value), LibraryDouble(row));
+    EXPECT_EQ(NearestSingleOf(decimal.value), LibrarySingle(row));
+  }
+  EXPECT_FALSE(NearestSingleOf(Decimal("3.5E38").value).has_value());
+  EXPECT_FALSE(NearestDoubleOf(Decimal("1.8E308").value).has_value());
+}
+
+// A pseudo-random decimal: 1 to 24 digits, the first not 0, a mark somewhere among them, and
+// an exponent within the span.
+std::string RandomDecimal(uint64_t& state, int span) {
+  const auto next = [&] {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return state >> 33;
+  };
+  const auto digits = static_cast<size_t>(1 + next() % 24);
+  std::string text(1, static_cast<char>('1' + next() % 9));
+  while (text.size() < digits) text.push_back(static_cast<char>('0' + next() % 10));
+  const size_t mark = next() % digits;
+  std::string decimal;
+  if (next() % 2 != 0) decimal.push_back('-');
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i == mark && mark > 0) decimal.push_back('.');
+    decimal.push_back(text[i]);
+  }
+  const int exponent = static_cast<int>(next() % static_cast<uint64_t>(2 * span + 1)) - span;
+  decimal.push_back('E');
+  decimal.append(std::to_string(exponent));
+  return decimal;
+}
+
+TEST(NearestBinary, QuickWayAgreesWithItsExactTwin) {
+  uint64_t state = 2026;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string text = RandomDecimal(state, i % 2 ? 30 : 4950);
+    SCOPED_TRACE(text);
+    const Decimal decimal(text);
+    for (const BinaryFormat& format : {SingleFormat, DoubleFormat, ExtendedFormat}) {
+      ASSERT_EQ(NearestBinary(decimal.value, format), NearestBinaryExact(decimal.value, format));
+    }
+  }
+}
+
+TEST(NearestBinary, DoublesAndSinglesOfRandomDecimalsMatchTheLibrary) {
+  uint64_t state = 15;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string text = RandomDecimal(state, i % 2 ? 40 : 330);
+    SCOPED_TRACE(text);
+    const Decimal decimal(text);
+    ASSERT_EQ(NearestDoubleOf(decimal.value), LibraryDouble(text));
+    ASSERT_EQ(NearestSingleOf(decimal.value), LibrarySingle(text));
+  }
+}
+
+TEST(NearestBinary, ExtendedOfRandomDecimalsMatchTheReference) {
+  uint64_t state = 7;
+  for (int i = 0; i < 300; ++i) {
+    const std::string text = RandomDecimal(state, 300);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(NearestExtendedOf(Decimal(text).value), test::NearestExtended(text));
+  }
+}
+
+TEST(NearestCount, RoundsToTheNearestCountTiesToEven) {
+  const struct {
+    const char* Text;
+    std::optional<int64_t> Count;
+  } rows[] = {{"0", 0},
+              {"12345", 12345},
+              {"0.5", 0},
+              {"1.5", 2},
+              {"-2.5", -2},
+              {"2.5000000000000000000001", 3},
+              {"0.0000001", 0},
+              {"1.23456789012347E15", 1234567890123470},
+              {"9223372036854775807", INT64_MAX},
+              {"9223372036854775808", INT64_MAX},
+              {"-9223372036854775808", INT64_MIN},
+              {"9.22337203685478E18", INT64_MAX},
+              {"9.22337203685479E18", std::nullopt},
+              {"1E19", std::nullopt}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Text);
+    EXPECT_EQ(NearestCountOf(Decimal(row.Text).value), row.Count);
+  }
+}
+
+}  // namespace
+}  // namespace quillon
