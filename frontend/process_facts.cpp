@@ -11,6 +11,7 @@ void InitProcessFacts() {
   DoubleByteSystem = codePage.DoubleByte;
   LeadByteSet = codePage.Leads;
   WideToAnsi = &platform::WideToAnsi;
+  AnsiToWide = &platform::AnsiToWide;
   AdviseLargeBlock = &platform::AdviseLargeBlock;
   MemoryCap = &platform::ProcessMemoryCap;
 }

@@ -2,6 +2,7 @@
 // piece: the value routines append a few bytes at a time, without a call per byte.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -35,6 +36,9 @@ class ByteSink {
       data_.get()[offset + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
   }
   void Shrink(size_t size) { size_ = size; }
+  void Reserve(size_t capacity) {
+    if (capacity > capacity_) Grow(std::min(capacity, Limit) - size_);
+  }
 
   size_t Size() const { return size_; }
   const uint8_t* Data() const { return data_.get(); }

@@ -18,12 +18,21 @@ class SignificantDigits {
  public:
   explicit SignificantDigits(const DecimalText& decimal)
       : integer_(decimal.IntegerDigits), fraction_(decimal.FractionDigits) {
-    const int64_t total = Total();
+    const int64_t integers = static_cast<int64_t>(integer_.size());
+    const int64_t total = integers + static_cast<int64_t>(fraction_.size());
     first_ = 0;
-    while (first_ < total && At(first_) == '0') ++first_;
+    while (first_ < integers && integer_[static_cast<size_t>(first_)] == '0') ++first_;
+    if (first_ == integers) {
+      while (first_ < total && fraction_[static_cast<size_t>(first_ - integers)] == '0') ++first_;
+    }
     last_ = total - 1;
-    while (last_ >= first_ && At(last_) == '0') --last_;
-    scale_ = static_cast<int64_t>(integer_.size()) - 1 - last_ + decimal.Exponent;
+    while (last_ >= integers && last_ >= first_ &&
+           fraction_[static_cast<size_t>(last_ - integers)] == '0')
+      --last_;
+    if (last_ < integers) {
+      while (last_ >= first_ && integer_[static_cast<size_t>(last_)] == '0') --last_;
+    }
+    scale_ = integers - 1 - last_ + decimal.Exponent;
   }
 
   bool Zero() const { return last_ < first_; }
@@ -34,7 +43,14 @@ class SignificantDigits {
   // The first `count` significant digits as a number; count is at most 19.
   uint64_t Leading(int64_t count) const {
     uint64_t value = 0;
-    for (int64_t i = 0; i < count; ++i) value = value * 10 + static_cast<uint64_t>(Digit(i));
+    const auto integers = static_cast<int64_t>(integer_.size());
+    int64_t i = first_;
+    const int64_t end = first_ + count;
+    for (; i < std::min(end, integers); ++i)
+      value = value * 10 + static_cast<uint64_t>(integer_[static_cast<size_t>(i)] - '0');
+    for (; i < end; ++i)
+      value =
+          value * 10 + static_cast<uint64_t>(fraction_[static_cast<size_t>(i - integers)] - '0');
     return value;
   }
   // Appends the first `count` significant digits to text.
@@ -43,7 +59,6 @@ class SignificantDigits {
   }
 
  private:
-  int64_t Total() const { return static_cast<int64_t>(integer_.size() + fraction_.size()); }
   char At(int64_t i) const {
     const auto index = static_cast<size_t>(i);
     return index < integer_.size() ? integer_[index] : fraction_[index - integer_.size()];
@@ -159,18 +174,20 @@ Rounding RoundExactly(const SignificantDigits& digits, const BinaryFormat& forma
 // two: exact from 5^0 to 5^55, else below the power by less than 2^-118 of it.
 struct PowerOfFive {
   ApproximatePower Value;
-  bool Exact;
+  bool Exact = false;
 };
 constexpr int64_t LowestQuickScale = int64_t{LowestBlockOfFive} * BlockOfFive;
 constexpr int64_t HighestQuickScale = int64_t{HighestBlockOfFive} * BlockOfFive + BlockOfFive - 1;
 
-ApproximatePower Normalized(UInt128 exact) {
+constexpr ApproximatePower Normalized(UInt128 exact) {
   const int zeros =
       exact.High != 0 ? std::countl_zero(exact.High) : 64 + std::countl_zero(exact.Low);
-  return {ShiftLeft(exact, zeros), -zeros};
+  if (zeros == 0) return {exact, 0};
+  if (zeros >= 64) return {{exact.Low << (zeros - 64), 0}, -zeros};
+  return {{(exact.High << zeros) | (exact.Low >> (64 - zeros)), exact.Low << zeros}, -zeros};
 }
 
-PowerOfFive PowerOfFiveAt(int64_t scale) {
+constexpr PowerOfFive ComputePowerOfFive(int64_t scale) {
   if (scale >= 0 && scale <= MaxDoubleWordPowerOfFive)
     return {Normalized(DoubleWordPowersOfFive[static_cast<size_t>(scale)]), true};
   const int64_t block =
@@ -182,6 +199,22 @@ PowerOfFive PowerOfFiveAt(int64_t scale) {
   return {
       MultiplyTruncated(blockPower, Normalized(DoubleWordPowersOfFive[static_cast<size_t>(rest)])),
       false};
+}
+
+// The scales of common decimals, formed once: the same products as above.
+constexpr int64_t LowestTabledScale = -72;
+constexpr int64_t HighestTabledScale = MaxDoubleWordPowerOfFive;
+constexpr auto TabledPowersOfFive = [] {
+  std::array<PowerOfFive, HighestTabledScale - LowestTabledScale + 1> powers{};
+  for (int64_t scale = LowestTabledScale; scale <= HighestTabledScale; ++scale)
+    powers[static_cast<size_t>(scale - LowestTabledScale)] = ComputePowerOfFive(scale);
+  return powers;
+}();
+
+PowerOfFive PowerOfFiveAt(int64_t scale) {
+  if (scale >= LowestTabledScale && scale <= HighestTabledScale)
+    return TabledPowersOfFive[static_cast<size_t>(scale - LowestTabledScale)];
+  return ComputePowerOfFive(scale);
 }
 
 // w × 10^scale rounded from its 192-bit product with the power of five, or nothing where the

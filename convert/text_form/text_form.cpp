@@ -33,6 +33,8 @@ namespace {
 void Convert(std::span<const uint8_t> text, TStream& output, const TextFormOptions& options,
              bool withResourceHeader) {
   ByteSink sink;
+  // A binary form is about half its text or less; reserving that spares most regrowing.
+  sink.Reserve(text.size() / 2 + 4096);
   TextFormParser(text, sink, options).Parse(withResourceHeader);
   // The sink holds less than 2 GB, so one write takes it all.
   const auto size = static_cast<int32_t>(sink.Size());

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "convert/reader.h"
+#include "convert/text_form/hex_pairs.h"
 #include "convert/text_form/text_messages.h"
 
 namespace quillon {
@@ -550,31 +551,28 @@ void TextFormParser::ParseBinary() {
   const size_t lengthAt = sink_.Size();
   sink_.PutLittleEndian(0, 4);
   const size_t dataStart = sink_.Size();
-  const auto nibble = [](uint8_t h) {
-    return static_cast<uint8_t>(h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
-  };
+  const auto nibble = [](uint8_t h) { return HexValues[h]; };
   int pending = -1;  // the high nibble of a pair split by a blank
   for (;;) {
-    const uint8_t* run = p_;
-    while (p_ != end_ && HasClass(*p_, cc::Hex)) ++p_;
-    const uint8_t* digits = run;
-    if (pending >= 0 && digits != p_) {
-      sink_.Put(static_cast<uint8_t>(pending << 4 | nibble(*digits)));
-      ++digits;
+    if (pending >= 0 && !AtEnd() && HasClass(Peek(), cc::Hex)) {
+      sink_.Put(static_cast<uint8_t>(pending << 4 | nibble(*p_++)));
       pending = -1;
     }
-    const size_t pairs = static_cast<size_t>(p_ - digits) / 2;
-    uint8_t* place = sink_.Claim(pairs);
-    for (size_t i = 0; i < pairs; ++i)
-      place[i] = static_cast<uint8_t>(nibble(digits[2 * i]) << 4 | nibble(digits[2 * i + 1]));
-    if (digits + 2 * pairs != p_) pending = nibble(p_[-1]);
+    // Whole pairs straight into the sink, which gives back what they did not fill.
+    const size_t room = std::min<size_t>(static_cast<size_t>(end_ - p_) / 2, 1 << 16);
+    uint8_t* out = sink_.Claim(room);
+    const size_t filled = DecodeHexPairs(p_, room, out);
+    p_ += 2 * filled;
+    sink_.Shrink(sink_.Size() - (room - filled));
+    // A digit whose pair was not whole: the blanks after it and then its other half.
+    if (!AtEnd() && HasClass(Peek(), cc::Hex)) pending = nibble(*p_++);
+    SkipBlanks();
     if (AtEnd()) FailHere(Joined(text_messages::UnclosedBinary, PositionText(at)));
     if (Is('}')) {
       ++p_;
       break;
     }
-    if (!HasClass(Peek(), cc::Blank)) FailHere(text_messages::ExpectedHexDigit);
-    ++p_;
+    if (!HasClass(Peek(), cc::Hex)) FailHere(text_messages::ExpectedHexDigit);
   }
   if (pending >= 0) FailHere(text_messages::OddHexDigits);
   const size_t length = sink_.Size() - dataStart;

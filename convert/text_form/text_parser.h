@@ -90,7 +90,7 @@ class TextFormParser {
   void ParseString();
   void GatherString(bool wide);
   void FlushAnsiRun();
-  void WriteByteString();
+  void WriteByteString(size_t at);
   void WriteWideString();
   void ParseSet();
   void ParseList();
@@ -106,8 +106,8 @@ class TextFormParser {
   TextFormOptions options_;
   int depth_ = 0;
 
-  // The string being gathered: its bytes, the highest code it holds, and, for a string that
-  // must be wide, its UTF-16 units with the raw run not yet converted.
+  // The string being gathered: the highest code it holds, and, for a string that must be wide,
+  // its UTF-16 units with the raw run not yet converted and, for a UTF-8 one, its bytes.
   std::string bytes_;
   uint32_t highestCode_ = 0;
   std::u16string units_;

@@ -1,6 +1,7 @@
 // String values: quoted runs and # codes joined, across lines by "+", into one string whose
 // kind follows from its length and its codes.
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "convert/process_facts.h"
@@ -11,6 +12,26 @@
 namespace quillon {
 
 namespace {
+
+// The end of a quoted run: its closing apostrophe, a line end (which leaves the string
+// unterminated) or the end of the text. The apostrophe is found with memchr, and the bytes
+// before it are checked for line ends eight at a time, a word with no byte below 14 (carriage
+// return and line feed are 13 and 10) passed over whole.
+const uint8_t* RunEnd(const uint8_t* p, const uint8_t* end) {
+  const auto* quote =
+      static_cast<const uint8_t*>(std::memchr(p, '\'', static_cast<size_t>(end - p)));
+  const uint8_t* stop = quote != nullptr ? quote : end;
+  constexpr uint64_t Ones = 0x0101010101010101u;
+  const uint8_t* q = p;
+  for (; stop - q >= 8; q += 8) {
+    uint64_t word;
+    std::memcpy(&word, q, 8);  // the test below looks at every byte alike, whatever their order
+    if (((word - Ones * 14) & ~word & Ones * 0x80) != 0) break;
+  }
+  for (; q < stop; ++q)
+    if (*q == '\r' || *q == '\n') return q;
+  return stop;
+}
 
 // UTF-16 as UTF-8; false for a lone surrogate, which UTF-8 cannot hold.
 bool AppendUtf8(std::u16string_view units, std::string& utf8) {
@@ -46,14 +67,16 @@ bool AppendUtf8(std::u16string_view units, std::string& utf8) {
 // gathered again as UTF-16 units.
 void TextFormParser::ParseString() {
   const uint8_t* start = p_;
-  bytes_.clear();
+  const size_t at = sink_.Size();
+  sink_.Claim(2);  // the tag and the length of a short string
   highestCode_ = 0;
   GatherString(false);
   const bool wide = highestCode_ > 255 || (options_.Utf8Strings && highestCode_ > 127);
   if (!wide) {
-    WriteByteString();
+    WriteByteString(at);
     return;
   }
+  sink_.Shrink(at);
   const uint8_t* after = p_;
   p_ = start;
   units_.clear();
@@ -64,7 +87,12 @@ void TextFormParser::ParseString() {
 }
 
 void TextFormParser::GatherString(bool wide) {
-  std::string& raw = wide ? ansiRun_ : bytes_;
+  const auto raw = [&](const uint8_t* bytes, size_t count) {
+    if (wide)
+      ansiRun_.append(reinterpret_cast<const char*>(bytes), count);
+    else
+      sink_.Put(bytes, count);
+  };
   for (;;) {
     for (;;) {
       if (Is('\'')) {
@@ -72,13 +100,13 @@ void TextFormParser::GatherString(bool wide) {
         ++p_;
         for (;;) {
           const uint8_t* run = p_;
-          while (p_ != end_ && *p_ != '\'' && *p_ != '\r' && *p_ != '\n') ++p_;
+          p_ = RunEnd(p_, end_);
           if (p_ == end_ || *p_ != '\'') Fail(quoteAt, text_messages::UnterminatedString);
-          raw.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p_ - run));
+          raw(run, static_cast<size_t>(p_ - run));
           ++p_;
           // A doubled apostrophe inside the quotes stands for one.
           if (!Is('\'')) break;
-          raw.push_back('\'');
+          raw(p_, 1);
           ++p_;
         }
       } else if (Is('#')) {
@@ -107,7 +135,7 @@ void TextFormParser::GatherString(bool wide) {
           units_.push_back(static_cast<char16_t>(code));
         } else {
           highestCode_ = std::max(highestCode_, code);
-          bytes_.push_back(static_cast<char>(code));
+          sink_.Put(static_cast<uint8_t>(code));
         }
       } else {
         break;
@@ -133,19 +161,21 @@ void TextFormParser::FlushAnsiRun() {
   ansiRun_.clear();
 }
 
-void TextFormParser::WriteByteString() {
-  const size_t length = bytes_.size();
+// The bytes stand in the sink behind room for a tag and a one-byte length; a longer string
+// moves them by three bytes for its four-byte length.
+void TextFormParser::WriteByteString(size_t at) {
+  const size_t length = sink_.Size() - at - 2;
   if (length <= 255) {
-    uint8_t* place = sink_.Claim(length + 2);
-    place[0] = svString;
-    place[1] = static_cast<uint8_t>(length);
-    std::memcpy(place + 2, bytes_.data(), length);
+    sink_.Data()[at] = svString;
+    sink_.Data()[at + 1] = static_cast<uint8_t>(length);
     return;
   }
   if (length > INT32_MAX) FailHere(text_messages::TooLarge);
-  sink_.Put(svLString);
-  sink_.PutLittleEndian(length, 4);
-  sink_.Put(bytes_.data(), length);
+  sink_.Claim(3);
+  uint8_t* place = sink_.Data() + at;
+  std::memmove(place + 5, place + 2, length);
+  place[0] = svLString;
+  sink_.PatchInt32(at + 1, static_cast<uint32_t>(length));
 }
 
 void TextFormParser::WriteWideString() {

@@ -56,11 +56,12 @@ void SetLeads(CodePageFacts& facts, int first, int last) {
   facts.DoubleByte = true;
 }
 
-// A converter from UTF-16LE into the set.
+// A converter between UTF-16LE and the set, either way.
 class Converter {
  public:
-  explicit Converter(const std::string& codeset)
-      : handle_(iconv_open(codeset.c_str(), "UTF-16LE")) {}
+  explicit Converter(const std::string& codeset, bool toWide = false)
+      : handle_(toWide ? iconv_open("UTF-16LE", codeset.c_str())
+                       : iconv_open(codeset.c_str(), "UTF-16LE")) {}
   ~Converter() {
     if (Usable()) iconv_close(handle_);
   }
@@ -118,6 +119,40 @@ std::string Converted(iconv_t handle, std::u16string_view text) {
   return ansi;
 }
 
+// Without a converter each byte stands for the unit of its value.
+std::u16string WideFromBytes(std::string_view text) {
+  std::u16string wide;
+  for (char c : text) wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+  return wide;
+}
+
+std::u16string ConvertToWide(iconv_t handle, std::string_view text) {
+  std::vector<char> input(text.begin(), text.end());
+  std::u16string wide;
+  std::array<char, 1024> block;
+  char* in = input.data();
+  size_t inLeft = input.size();
+  iconv(handle, nullptr, nullptr, nullptr, nullptr);
+  const auto take = [&](const char* from, const char* to) {
+    for (const char* unit = from; unit + 1 < to; unit += 2)
+      wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(unit[0]) |
+                                           static_cast<unsigned char>(unit[1]) << 8));
+  };
+  while (inLeft > 0) {
+    char* out = block.data();
+    size_t outLeft = block.size();
+    const size_t result = iconv(handle, &in, &inLeft, &out, &outLeft);
+    take(block.data(), out);
+    if (result != static_cast<size_t>(-1) || errno == E2BIG) continue;
+    // A byte the set does not read, or a character cut off at the end.
+    wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(*in)));
+    ++in;
+    --inLeft;
+    iconv(handle, nullptr, nullptr, nullptr, nullptr);
+  }
+  return wide;
+}
+
 // Sets the user's locale for as long as it lives, then puts back what was set before.
 class UserLocale {
  public:
@@ -156,6 +191,11 @@ std::string ConversionCodeset(std::string_view codeset) {
 std::string WideToCodeset(std::u16string_view text, const std::string& codeset) {
   Converter converter(codeset);
   return converter.Usable() ? Converted(converter.Handle(), text) : AsciiFromWide(text);
+}
+
+std::u16string CodesetToWide(std::string_view text, const std::string& codeset) {
+  Converter converter(codeset, true);
+  return converter.Usable() ? ConvertToWide(converter.Handle(), text) : WideFromBytes(text);
 }
 
 std::string UserCodeset() {
@@ -198,6 +238,12 @@ std::optional<std::string> ExactAnsiText(std::u16string_view text) {
     ansi.push_back(static_cast<char>(unit));
   }
   return ansi;
+}
+
+std::u16string AnsiToWide(std::string_view text) {
+  static const std::string codeset = ConversionCodeset(UserCodeset());
+  thread_local Converter converter(codeset, true);
+  return converter.Usable() ? ConvertToWide(converter.Handle(), text) : WideFromBytes(text);
 }
 
 }  // namespace quillon::platform

@@ -20,6 +20,10 @@ std::string ConversionCodeset(std::string_view codeset);
 // UTF-16 text in the named set; each unit the set cannot hold becomes the default character '?'.
 std::string WideToCodeset(std::u16string_view text, const std::string& codeset);
 
+// Text of the named set as UTF-16; a byte the set does not read stands for the unit of its value,
+// as a wide string's units 128 to 255 stand in our text form.
+std::u16string CodesetToWide(std::string_view text, const std::string& codeset);
+
 // The character set of the user's locale, as nl_langinfo names it.
 std::string UserCodeset();
 

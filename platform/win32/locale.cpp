@@ -75,4 +75,13 @@ std::optional<std::string> ExactAnsiText(std::u16string_view text) {
   return ansi;
 }
 
+std::u16string AnsiToWide(std::string_view text) {
+  if (text.empty()) return {};
+  const auto bytes = static_cast<int>(text.size());
+  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), bytes, nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+  if (length > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), bytes, wide.data(), length);
+  return std::u16string(wide.begin(), wide.end());
+}
+
 }  // namespace quillon::platform

@@ -10,6 +10,7 @@
 #include "convert/form_text.h"
 #include "convert/process_facts.h"
 #include "convert/reader.h"
+#include "convert/text_form/hex_pairs.h"
 #include "tests/convert/nearest_extended.h"
 #include "tests/support/form_builder.h"
 
@@ -202,6 +203,8 @@ TEST(TextForm, ReportsWhereTheTextGoesWrongAndWhatWasExpected) {
       {"object A: TA\r\nend\r\nend", R"(3:1: expected nothing but blanks after the last "end")"},
       {"object A: TA\r\nend\r\n\x1A", R"(3:1: expected nothing but blanks after the last "end")"},
       {WithValue("'abc"), R"(2:7: unterminated string: expected "'" before the end of the line)"},
+      {WithValue(std::string(30, 'x').insert(0, 1, '\'')),
+       R"(2:7: unterminated string: expected "'" before the end of the line)"},
       {WithValue("'abc' +\r\nend"), R"(3:1: expected a string after "+")"},
       {WithValue("#65536"), "2:7: character code above 65535"},
       {WithValue("#"), "2:8: expected a digit"},
@@ -362,6 +365,27 @@ TEST(TextForm, BinaryFormOfEveryKindComesBackThroughItsText) {
   const Back back = ToStream(text.Text);
   EXPECT_EQ(back.Error, "");
   EXPECT_EQ(back.Bytes, stream);
+}
+
+// The word-at-a-time decoder against its plain twin: every byte at every place of a window of
+// digits, so each lane of both words meets each non-digit.
+TEST(HexPairs, DecodeAgreesWithItsPlainTwin) {
+  const std::string digits = "0123456789abcdefABCDEF0123456789aBcDeF";
+  for (int place = 0; place < 32; ++place) {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::vector<uint8_t> text(digits.begin(), digits.end());
+      text[static_cast<size_t>(place)] = static_cast<uint8_t>(byte);
+      std::vector<uint8_t> quick(19, 0), plain(19, 0);
+      const size_t decoded = DecodeHexPairs(text.data(), 19, quick.data());
+      ASSERT_EQ(decoded, DecodeHexPairsPlain(text.data(), 19, plain.data()))
+          << place << " " << byte;
+      ASSERT_EQ(quick, plain) << place << " " << byte;
+    }
+  }
+  std::vector<uint8_t> bytes(8);
+  const std::string row = "00ff7F80a5C3deAD";
+  EXPECT_EQ(DecodeHexPairs(reinterpret_cast<const uint8_t*>(row.data()), 8, bytes.data()), 8u);
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{0x00, 0xFF, 0x7F, 0x80, 0xA5, 0xC3, 0xDE, 0xAD}));
 }
 
 }  // namespace

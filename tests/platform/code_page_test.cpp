@@ -123,6 +123,31 @@ TEST(WideToCodeset, ConvertsTextLongerThanOneBlock) {
   EXPECT_EQ(WideToCodeset(text + u"\u20AC", "ISO-8859-1"), std::string(5000, '\xE9') + "?");
 }
 
+TEST(CodesetToWide, ReadsTheSetAndKeepsTheBytesItCannotRead) {
+  const struct {
+    std::string bytes;
+    const char* codeset;
+    std::u16string text;
+  } cases[] = {
+      {"Caption", "ISO-8859-1", u"Caption"},
+      {"\x80 5", "CP1252", u"\u20AC 5"},
+      {"\x93\xFA\x96\x7B", "SHIFT_JIS", u"\u65E5\u672C"},
+      {"caf\xC3\xA9", "UTF-8", u"caf\u00E9"},
+      // Bytes that are no character of the set stand for the units of their values.
+      {"caf\xE9!", "UTF-8", u"caf\u00E9!"},
+      {"a\xE2\x82", "UTF-8", u"a\u00E2\u0082"},
+      {"caf\xE9", "ANSI_X3.4-1968", u"caf\u00E9"},
+      {"caf\xE9", "NO-SUCH-SET", u"caf\u00E9"},
+      {"", "UTF-8", u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codeset + std::string(" ") + c.bytes);
+    EXPECT_EQ(CodesetToWide(c.bytes, c.codeset), c.text);
+  }
+  EXPECT_EQ(CodesetToWide(std::string(3000, '\xE9'), "ISO-8859-1"),
+            std::u16string(3000, u'\u00E9'));
+}
+
 TEST(LocaleFacts, LeaveTheProcessLocaleAsTheyFoundIt) {
   const std::string before = std::setlocale(LC_ALL, nullptr);
   LocaleDecimalMark();
