@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "convert/form_text.h"
 #include "convert/text_form/text_form.h"
@@ -17,16 +18,18 @@ namespace {
 // The binary form of a small text stays small; its text may grow with deep nesting.
 constexpr int64_t OutputLimit = 64 << 20;
 
-std::optional<std::string> ToText(const quillon::TMemoryStream& binary) {
+std::optional<std::string> ToText(const quillon::TMemoryStream& binary, bool utf8) {
   quillon::TMemoryStream input;
   input.SetSize(binary.Size());
   if (binary.Size() > 0)
     std::memcpy(input.Bytes().data(), binary.Bytes().data(), input.Bytes().size());
   quillon::TMemoryStream output(OutputLimit);
   try {
-    quillon::BinaryFormToText(input, output);
-  } catch (const quillon::EStreamError&) {
-    return std::nullopt;  // a text too large for the limit
+    quillon::BinaryFormToText(input, output, {.Utf8Strings = utf8});
+  } catch (const quillon::EStreamError& error) {
+    // Only a text too large for the limit; the reader refusing the stream is a finding.
+    if (std::string_view(error.ClassName()) != "EStreamError") __builtin_trap();
+    return std::nullopt;
   }
   return std::string(output.Bytes().begin(), output.Bytes().end());
 }
@@ -39,8 +42,9 @@ std::optional<quillon::TMemoryStream> ToBinary(std::span<const uint8_t> text,
     quillon::TextToBinaryForm(text, binary, options);
   } catch (const quillon::ETextFormError&) {
     return std::nullopt;
-  } catch (const quillon::EStreamError&) {
-    return std::nullopt;
+  } catch (const quillon::EStreamError& error) {
+    if (std::string_view(error.ClassName()) != "EStreamError") __builtin_trap();
+    return std::nullopt;  // a stream too large for the limit
   }
   return binary;
 }
@@ -49,15 +53,16 @@ std::span<const uint8_t> Bytes(const std::string& text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
-void CheckRoundTrip(std::span<const uint8_t> text) {
-  const auto binary = ToBinary(text, {});
+void CheckRoundTrip(std::span<const uint8_t> text, bool utf8) {
+  const quillon::TextFormOptions options{.Utf8Strings = utf8};
+  const auto binary = ToBinary(text, options);
   if (!binary) return;
   // Whatever the parser writes, the reader takes: an exception here is a finding.
-  const auto canonical = ToText(*binary);
+  const auto canonical = ToText(*binary, utf8);
   if (!canonical) return;
-  const auto again = ToBinary(Bytes(*canonical), {});
+  const auto again = ToBinary(Bytes(*canonical), options);
   if (!again) __builtin_trap();
-  const auto text2 = ToText(*again);
+  const auto text2 = ToText(*again, utf8);
   if (!text2 || *text2 != *canonical) __builtin_trap();
 }
 
@@ -70,12 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   quillon::DoubleByteSystem = false;
   quillon::LeadByteSet.reset();
-  CheckRoundTrip(Bytes(text));
+  CheckRoundTrip(Bytes(text), false);
+  CheckRoundTrip(Bytes(text), true);
   quillon::DoubleByteSystem = true;
   for (int lead = 0x81; lead <= 0x9F; ++lead) quillon::LeadByteSet.set(static_cast<size_t>(lead));
-  CheckRoundTrip(Bytes(text));
+  CheckRoundTrip(Bytes(text), false);
   quillon::DoubleByteSystem = false;
   quillon::LeadByteSet.reset();
-  static_cast<void>(ToBinary(Bytes(text), {.Utf8Strings = true}));
   return 0;
 }

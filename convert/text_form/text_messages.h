@@ -21,6 +21,7 @@ inline constexpr std::string_view ExpectedEndOfObject =
     R"(expected "end" to close the object opened at )";
 inline constexpr std::string_view ExpectedValue = "expected a value for the property ";
 inline constexpr std::string_view ExpectedListValue = "expected a value in the list";
+inline constexpr std::string_view NullInList = "Null cannot be a list item: its tag ends the list";
 inline constexpr std::string_view ExpectedNothingAfterEnd =
     R"(expected nothing but blanks after the last "end")";
 inline constexpr std::string_view ExpectedDigit = "expected a digit";

@@ -250,6 +250,8 @@ void TextFormParser::ParseValue(std::string_view property) {
   } else if (SameText(name, "nil")) {
     sink_.Put(svNil);
   } else if (SameText(name, "null")) {
+    // In a list the tag of Null is the list's end.
+    if (property.empty()) Fail(at, text_messages::NullInList);
     sink_.Put(svNull);
   } else {
     sink_.Put(svIdent);

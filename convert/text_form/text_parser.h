@@ -15,9 +15,6 @@
 
 namespace quillon {
 
-// The tag of recent versions' UTF-8 strings: a 32-bit byte count, then the bytes.
-inline constexpr uint8_t Utf8StringTag = 20;
-
 // What each byte can be in the text, a table lookup each.
 namespace char_class {
 inline constexpr uint8_t Blank = 1;      // space, tab, carriage return, line feed

@@ -183,7 +183,7 @@ void TextFormParser::WriteWideString() {
     bytes_.clear();
     if (AppendUtf8(units_, bytes_)) {
       if (bytes_.size() > INT32_MAX) FailHere(text_messages::TooLarge);
-      sink_.Put(Utf8StringTag);
+      sink_.Put(svUtf8String);
       sink_.PutLittleEndian(bytes_.size(), 4);
       sink_.Put(bytes_.data(), bytes_.size());
       return;

@@ -34,11 +34,12 @@ struct Back {
   std::string Error;  // empty when the text parsed
 };
 
-Back ToResource(const std::string& text) {
+Back ToResource(const std::string& text, TextFormOptions options = {}) {
   TMemoryStream output;
   Back back;
   try {
-    TextToResourceForm({reinterpret_cast<const uint8_t*>(text.data()), text.size()}, output);
+    TextToResourceForm({reinterpret_cast<const uint8_t*>(text.data()), text.size()}, output,
+                       options);
   } catch (const Exception& error) {
     back.Error = error.Message();
   }
@@ -58,12 +59,18 @@ int64_t FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t
 constexpr const char* WholeExtended =
     "extended values that are whole numbers: their text is an integer's, which comes back as the "
     "smallest integer kind";
+constexpr const char* WideAndUtf8 =
+    "recent versions' form holding both wide and UTF-8 strings for text with codes above 127, "
+    "which the text cannot tell apart: with the option all come back as UTF-8 strings";
 const std::map<std::string, std::string> BinariesThatDiffer = {
     {"023", WholeExtended},
     {"036", "6,924 bytes of other data after the root object, which the text never holds"},
     {"059", WholeExtended},
     {"061", WholeExtended},
     {"066", WholeExtended},
+    {"093", WideAndUtf8},
+    {"094", WideAndUtf8},
+    {"095", WideAndUtf8},
     {"103", WholeExtended},
     {"104", WholeExtended},
     {"105", WholeExtended},
@@ -71,14 +78,19 @@ const std::map<std::string, std::string> BinariesThatDiffer = {
     {"107", WholeExtended},
     {"108", WholeExtended},
     {"109", WholeExtended},
+    {"114", WideAndUtf8},
+    {"115", "wide and UTF-8 strings as in 093, and whole extended values"},
     {"116",
      "whole extended values, and extended values whose 15 digits do not restore all 64 bits"},
+    {"117", "wide and UTF-8 strings as in 093, and extended values as in 116"},
+    {"118", "wide and UTF-8 strings as in 093, and extended values as in 116"},
     {"127",
      "an empty wide string, which comes back as a byte string like every string without codes "
      "above 255"},
     {"128", WholeExtended},
     {"134", WholeExtended},
     {"135", WholeExtended},
+    {"139", WideAndUtf8},
 };
 
 class RealForms : public ::testing::Test {
@@ -90,14 +102,20 @@ class RealForms : public ::testing::Test {
   }
 };
 
+// Recent versions' forms, with their UTF-8 strings (tag 20), go both ways with that option.
 TEST_F(RealForms, BinaryToTextToBinaryGivesTheSameBytes) {
-  int same = 0, differing = 0;
+  int same = 0, differing = 0, utf8 = 0;
   for (const auto& path : FormFiles(CorpusDir / "binary")) {
     const std::string name = path.filename().string();
     const std::vector<uint8_t> original = ReadFile(path);
-    const auto text = test::ConvertResource(original);
-    if (!text.ErrorClass.empty()) continue;  // recent versions' tag 20
-    const Back back = ToResource(text.Text);
+    auto text = test::ConvertResource(original);
+    const bool recent = !text.ErrorClass.empty();
+    if (recent) {
+      text = test::ConvertResource(original, {.Utf8Strings = true});
+      ASSERT_EQ(text.ErrorClass, "") << name;
+      ++utf8;
+    }
+    const Back back = ToResource(text.Text, {.Utf8Strings = recent});
     ASSERT_EQ(back.Error, "") << name;
     const int64_t at = FirstDifference(back.Bytes, original);
     const bool expectedToDiffer = BinariesThatDiffer.contains(name.substr(0, 3));
@@ -109,9 +127,10 @@ TEST_F(RealForms, BinaryToTextToBinaryGivesTheSameBytes) {
     ++differing;
     EXPECT_TRUE(expectedToDiffer) << name << " differs at byte " << at << " of " << original.size();
     // What differs is never what the text shows.
-    EXPECT_EQ(test::ConvertResource(back.Bytes).Text, text.Text) << name;
+    EXPECT_EQ(test::ConvertResource(back.Bytes, {.Utf8Strings = recent}).Text, text.Text) << name;
   }
-  EXPECT_EQ(same, 110);
+  EXPECT_EQ(utf8, 20);
+  EXPECT_EQ(same, 122);
   EXPECT_EQ(differing, static_cast<int>(BinariesThatDiffer.size()));
 }
 

@@ -229,6 +229,7 @@ TEST(TextForm, ReportsWhereTheTextGoesWrongAndWhatWasExpected) {
       {WithValue("-x"), "2:8: expected a digit"},
       {WithValue(")"), "2:7: expected a value for the property P"},
       {WithValue("(=)"), "2:8: expected a value in the list"},
+      {WithValue("(1 Null)"), "2:10: Null cannot be a list item: its tag ends the list"},
       {WithValue(std::string(256, 'x')),
        "2:7: name longer than 255 bytes: " + std::string(64, 'x')},
   };
