@@ -36,9 +36,8 @@ class ByteSink {
       data_.get()[offset + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
   }
   void Shrink(size_t size) { size_ = size; }
-  void Reserve(size_t capacity) {
-    if (capacity > capacity_) Grow(std::min(capacity, Limit) - size_);
-  }
+  // A hint: room for this many bytes in all, taken if it can be had.
+  void Reserve(size_t capacity);
 
   size_t Size() const { return size_; }
   const uint8_t* Data() const { return data_.get(); }
@@ -46,6 +45,7 @@ class ByteSink {
 
  private:
   void Grow(size_t count);
+  void Resize(size_t needed, size_t wanted, bool hint);
 
   struct FreeBlock {
     void operator()(uint8_t* block) const;

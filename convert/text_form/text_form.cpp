@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "convert/process_facts.h"
 #include "convert/text_form/byte_sink.h"
 #include "convert/text_form/text_parser.h"
 
@@ -18,11 +19,31 @@ ETextFormError::ETextFormError(int64_t line, int64_t column, std::string_view de
 void ByteSink::FreeBlock::operator()(uint8_t* block) const { std::free(block); }
 
 void ByteSink::Grow(size_t count) {
-  if (count > Limit - size_) Raise<EStreamError>(messages::MemoryStreamExpand);
-  const size_t capacity =
-      std::min(Limit, std::max(size_ + count, capacity_ + capacity_ / 2 + 4096));
+  Resize(size_ + count, capacity_ + capacity_ / 2 + 4096, false);
+}
+
+void ByteSink::Reserve(size_t capacity) {
+  if (capacity > capacity_) Resize(capacity_, capacity, true);
+}
+
+// Gets a block of at least `needed` bytes and up to `wanted`, within the limit and what the
+// process may still take; a reservation that cannot be had is only not made.
+void ByteSink::Resize(size_t needed, size_t wanted, bool hint) {
+  if (needed > Limit) Raise<EStreamError>(messages::MemoryStreamExpand);
+  size_t capacity = std::min(Limit, std::max(needed, wanted));
+  if (MemoryCap != nullptr && capacity >= static_cast<size_t>(TMemoryStream::LargeBlockBytes)) {
+    const auto room = static_cast<size_t>(std::min<int64_t>(MemoryCap(), Limit)) + capacity_;
+    if (needed > room) {
+      if (hint) return;
+      Raise<EStreamError>(messages::MemoryStreamExpand);
+    }
+    capacity = std::min(capacity, room);
+  }
   void* grown = std::realloc(data_.get(), capacity);
-  if (grown == nullptr) Raise<EStreamError>(messages::MemoryStreamExpand);
+  if (grown == nullptr) {
+    if (hint) return;
+    Raise<EStreamError>(messages::MemoryStreamExpand);
+  }
   static_cast<void>(data_.release());
   data_.reset(static_cast<uint8_t*>(grown));
   capacity_ = capacity;

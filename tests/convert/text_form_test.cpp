@@ -368,6 +368,24 @@ TEST(TextForm, BinaryFormOfEveryKindComesBackThroughItsText) {
   EXPECT_EQ(back.Bytes, stream);
 }
 
+// A binary form that the process has no room for fails as a stream that cannot grow.
+TEST(TextForm, StreamBeyondTheProcessesRoomFailsInOrder) {
+  const auto saved = MemoryCap;
+  MemoryCap = [] { return int64_t{4} << 20; };
+  std::string text = "object A: TA\r\n  Data = {";
+  text.append(std::string(24 << 20, 'A')).append("}\r\nend\r\n");
+  TMemoryStream output;
+  try {
+    TextToBinaryForm({reinterpret_cast<const uint8_t*>(text.data()), text.size()}, output);
+    ADD_FAILURE() << "no error";
+  } catch (const EStreamError& error) {
+    EXPECT_STREQ(error.ClassName(), "EStreamError");
+    EXPECT_EQ(error.Message(), messages::MemoryStreamExpand);
+  }
+  MemoryCap = saved;
+  EXPECT_EQ(ToStream(WithValue("{0A}")).Error, "");
+}
+
 // The word-at-a-time decoder against its plain twin: every byte at every place of a window of
 // digits, so each lane of both words meets each non-digit.
 TEST(HexPairs, DecodeAgreesWithItsPlainTwin) {
