@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "convert/short_copy.h"
+
 namespace quillon {
 
 class ByteSink {
@@ -23,8 +25,12 @@ class ByteSink {
     return place;
   }
   void Put(uint8_t byte) { *Claim(1) = byte; }
+  // Names, numbers and the runs of short strings are mostly short: moved without a call.
   void Put(const void* source, size_t count) {
-    if (count != 0) std::memcpy(Claim(count), source, count);
+    if (count <= ShortCopyLimit)
+      CopyShort(Claim(count), source, count);
+    else
+      std::memcpy(Claim(count), source, count);
   }
   void PutLittleEndian(uint64_t value, int bytes) {
     uint8_t* place = Claim(static_cast<size_t>(bytes));

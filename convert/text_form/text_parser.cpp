@@ -206,9 +206,8 @@ void TextFormParser::ParseObjectBody(const Header& header, int64_t at) {
 
 void TextFormParser::WriteName(std::string_view name, int64_t at) {
   if (name.size() > 255) Fail(at, Joined(text_messages::NameTooLong, name.substr(0, 64)));
-  uint8_t* place = sink_.Claim(name.size() + 1);
-  place[0] = static_cast<uint8_t>(name.size());
-  if (!name.empty()) std::memcpy(place + 1, name.data(), name.size());
+  sink_.Put(static_cast<uint8_t>(name.size()));
+  sink_.Put(name.data(), name.size());
 }
 
 void TextFormParser::ParseValue(std::string_view property) {

@@ -22,11 +22,17 @@ const uint8_t* RunEnd(const uint8_t* p, const uint8_t* end) {
       static_cast<const uint8_t*>(std::memchr(p, '\'', static_cast<size_t>(end - p)));
   const uint8_t* stop = quote != nullptr ? quote : end;
   constexpr uint64_t Ones = 0x0101010101010101u;
-  const uint8_t* q = p;
-  for (; stop - q >= 8; q += 8) {
+  // The test looks at every byte alike, whatever their order in the word.
+  const auto clear = [&](const uint8_t* at) {
     uint64_t word;
-    std::memcpy(&word, q, 8);  // the test below looks at every byte alike, whatever their order
-    if (((word - Ones * 14) & ~word & Ones * 0x80) != 0) break;
+    std::memcpy(&word, at, 8);
+    return ((word - Ones * 14) & ~word & Ones * 0x80) == 0;
+  };
+  const uint8_t* q = p;
+  if (stop - p >= 8) {
+    while (stop - q >= 8 && clear(q)) q += 8;
+    // The last word overlaps the one before: read it whole rather than byte by byte.
+    if (stop - q < 8 && clear(stop - 8)) return stop;
   }
   for (; q < stop; ++q)
     if (*q == '\r' || *q == '\n') return q;
