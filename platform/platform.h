@@ -63,6 +63,11 @@ std::string JoinPath(const std::string& directory, const std::string& entry);
 // Creates the directory and those above it that are missing; false when it cannot.
 bool CreateDirectories(const std::string& name);
 
+// An interrupt (Ctrl+C, SIGINT, SIGTERM) noted instead of ending the process, so that a long run
+// can finish the files it is writing and stop; a second one ends the process as usual.
+void WatchInterrupts();
+bool Interrupted();
+
 // Standard output and standard error. A write to a closed pipe, or one past the file-size limit,
 // must fail as a write, not end the process: PrepareWrites, called once at start, sees to that.
 void PrepareWrites();

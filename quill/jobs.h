@@ -31,8 +31,11 @@ using ResultHandler = std::function<void(size_t index, JobResult& result)>;
 // Runs the jobs on up to `threads` threads (at least one) and calls `handle` on the calling
 // thread for each result in the order of the jobs, as soon as it and all before it are done.
 // A job runs with nothing shared but what it captured; an exception that escapes one becomes
-// its failure. Results are held only until they have been handled.
-void RunJobs(std::vector<Job> jobs, int threads, const ResultHandler& handle);
+// its failure. Results are held only until they have been handled. Once `stop` answers true no
+// further job is started; those started still finish and are handled. Answers how many were.
+using StopQuestion = std::function<bool()>;
+size_t RunJobs(std::vector<Job> jobs, int threads, const ResultHandler& handle,
+               const StopQuestion& stop = {});
 
 // The number of threads the -j default gives: the processors the system reports.
 int DefaultThreads();

@@ -56,6 +56,8 @@ void Report::Fail(std::string_view name, std::string_view message) {
   failures_.push_back(MessageLine(name, message));
 }
 
+void Report::Interrupted() { failures_.push_back(MessageLine({}, texts::Interrupted)); }
+
 void Report::Draw(bool force) {
   if (!progress_) return;
   const auto now = Clock::now();

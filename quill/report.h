@@ -27,6 +27,8 @@ class Report {
   void Add(const JobResult& result);
   // Writes a failure that belongs to no input's job (a name that could not be walked).
   void Fail(std::string_view name, std::string_view message);
+  // Tells that the run stopped before its end; the files not reached are counted nowhere.
+  void Interrupted();
 
   // Clears the bar and writes the counts and then every failure, in input order.
   // foundLabel names Outcome::Found (none when empty), textLabel Outcome::AlreadyText.

@@ -1,5 +1,6 @@
 #include "quill/tree_run.h"
 
+#include "platform/platform.h"
 #include "quill/commands.h"
 #include "quill/report.h"
 #include "quill/texts.h"
@@ -23,6 +24,8 @@ void AddTreeOptions(CLI::App& command, TreeOptions& options, bool withThreads) {
 }
 
 int RunOverTree(TreeOptions& options, const TreeRun& run, Console& console, bool foundFails) {
+  // An interrupt lets the files being written finish, so none is left as a temporary file.
+  platform::WatchInterrupts();
   options.Walk.Extensions = ParseExtensions(options.Extensions);
   const Walk walk = FindInputs(options.Paths, options.Walk);
   if (run.Prepare) run.Prepare(walk.Files);
@@ -34,14 +37,16 @@ int RunOverTree(TreeOptions& options, const TreeRun& run, Console& console, bool
   Report report(console, jobs.size());
   for (const WalkFailure& failure : walk.Failures) report.Fail(failure.Name, failure.Message);
   bool outputFailed = false;
-  RunJobs(std::move(jobs), options.Threads, [&](size_t index, JobResult& result) {
+  const auto onResult = [&](size_t index, JobResult& result) {
     if (result.Name.empty()) result.Name = walk.Files[index].Name;
     if (!result.Stdout.empty() && !outputFailed && !console.Out(result.Stdout)) {
       outputFailed = true;
       report.Fail({}, texts::StandardOutputFailed);
     }
     report.Add(result);
-  });
+  };
+  RunJobs(std::move(jobs), options.Threads, onResult, platform::Interrupted);
+  if (platform::Interrupted()) report.Interrupted();
   report.Summary(run.FoundLabel, run.TextLabel);
   const bool failed = report.ExitCode() != ExitSuccess;
   return failed || (foundFails && report.Count(Outcome::Found) > 0) ? ExitFailure : ExitSuccess;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -51,6 +52,32 @@ TEST(RunJobs, HandsOnResultsInInputOrderOnAnyNumberOfThreads) {
       if (i % 10 != 3) expected += "out" + std::to_string(i);
     }
     EXPECT_EQ(out, expected);
+  }
+}
+
+// Once asked to stop, no job starts; those that ran are handled, in order, each once.
+TEST(RunJobs, StartsNoFurtherJobOnceAskedToStop) {
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    std::atomic<int> started{0};
+    std::vector<Job> jobs;
+    for (int i = 0; i < 100; ++i) {
+      jobs.emplace_back([&started] {
+        ++started;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return JobResult{Outcome::Converted, {}, {}, {}};
+      });
+    }
+    std::vector<size_t> order;
+    const size_t handled = RunJobs(
+        std::move(jobs), threads, [&](size_t index, JobResult&) { order.push_back(index); },
+        [&started] { return started.load() >= 10; });
+    EXPECT_EQ(handled, order.size());
+    EXPECT_EQ(static_cast<int>(handled), started.load());
+    EXPECT_GE(handled, 10u);
+    EXPECT_LT(handled, 100u);
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+    EXPECT_EQ(std::adjacent_find(order.begin(), order.end()), order.end());
   }
 }
 
