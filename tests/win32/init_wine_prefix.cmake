@@ -20,6 +20,13 @@ if(NOT EXISTS ${ready})
   unset(ENV{WINEDLLOVERRIDES})
 endif()
 
+# Wine's own fonts (MS Sans Serif, Tahoma, Marlett for the caption buttons), which this build of
+# wine does not find by itself: without them every face falls back to the system's fonts.
+if(FONTS)
+  file(GLOB fonts ${FONTS}/*)
+  file(COPY ${fonts} DESTINATION ${PREFIX}/drive_c/windows/Fonts)
+endif()
+
 # A server that stays while the tests run keeps the prefix's system processes alive. Else each
 # test's first program starts them anew, which takes seconds, and they hold that test's output
 # pipes open until they end. It ends by itself half a minute after the last program. One left
