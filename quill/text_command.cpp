@@ -1,6 +1,7 @@
 // quill text [-r] [-i | -o DIR] [-j N] PATH...: converts files into text files, by default
 // NAME.txt beside each, with -i in place of the binary form, with -o under DIR mirroring the
-// named tree. Every file is written whole through a temporary file or not at all.
+// named tree; a program's forms go one file each where its text would go. Every file is written
+// whole through a temporary file or not at all.
 #include <CLI/CLI.hpp>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "quill/commands.h"
 #include "quill/form_input.h"
 #include "quill/input_file.h"
+#include "quill/program_texts.h"
 #include "quill/texts.h"
 #include "quill/tree_run.h"
 
@@ -23,10 +25,13 @@ constexpr std::string_view TextExtension = ".txt";
 struct TextOptions {
   TreeOptions Tree;
   bool InPlace = false;
+  bool ByObject = false;
   std::string OutputDirectory;
   // Filled before the jobs run: the output of each input, and the inputs that lose a clash.
   std::map<std::string, std::string> Targets;
   std::map<std::string, std::string> Clashes;  // input -> the input that has its output
+  // Those outputs and the names that programs' forms take as the jobs run; it locks itself.
+  mutable RunOutputs Outputs;
 };
 
 // The directory part of a name with its separator, and the leaf after it.
@@ -57,6 +62,7 @@ void PlanTargets(TextOptions& options, const std::vector<FoundFile>& files) {
     const auto [owner, fresh] = owners.emplace(target, file.Name);
     if (!fresh && owner->second != file.Name) options.Clashes[file.Name] = owner->second;
   }
+  options.Outputs.Plan(options.Targets);
 }
 
 JobResult TextOne(const TextOptions& options, const FoundFile& file) {
@@ -70,7 +76,16 @@ JobResult TextOne(const TextOptions& options, const FoundFile& file) {
     result.Result = Outcome::AlreadyText;
     return result;
   }
-  if (texts.Kind != InputKind::BinaryForm) throw InputError(std::string(texts::NotWrittenByText));
+  if (texts.Kind == InputKind::Program) {
+    // Beside the program, or in its place under DIR; the program itself is never replaced.
+    const std::string directory = SplitName(target).first;
+    if (!options.OutputDirectory.empty() && !platform::CreateDirectories(directory)) {
+      throw InputError(std::string(texts::CannotCreateDirectory));
+    }
+    return WriteProgramTexts(
+        file.Name, texts, [&directory](const std::string& leaf) { return directory + leaf; },
+        options.ByObject ? FormNaming::ByObject : FormNaming::ByResource, options.Outputs);
+  }
   if (const auto clash = options.Clashes.find(file.Name); clash != options.Clashes.end()) {
     throw InputError(std::string(texts::SameOutputAs) + clash->second);
   }
@@ -92,7 +107,9 @@ void AddTextCommand(CLI::App& app, CommandRun& chosen) {
   CLI::App* command = app.add_subcommand(
       "text",
       "Convert binary form files into text files: NAME.txt beside each, in place with -i, or "
-      "under DIR with -o. Files already in text form are left as they are.");
+      "under DIR with -o. Files already in text form are left as they are. A Windows program or "
+      "library (PE32 or PE32+, decided by content) gives a text file for each of its forms, "
+      "named after its resource (TMAINFORM.dfm), where the program's own text would go.");
   AddTreeOptions(*command, options->Tree, true);
   CLI::Option* inPlace =
       command->add_flag("-i,--in-place", options->InPlace, "replace each binary form by its text");
@@ -100,6 +117,9 @@ void AddTextCommand(CLI::App& app, CommandRun& chosen) {
       ->add_option("-o,--output", options->OutputDirectory,
                    "write the texts under DIR, mirroring the named tree")
       ->excludes(inPlace);
+  command->add_flag("--by-object", options->ByObject,
+                    "name the texts of a program's forms after their root objects, not their "
+                    "resources");
   command->callback([options, &chosen] {
     chosen = [options](Console& console) {
       TreeRun run;

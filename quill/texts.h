@@ -22,8 +22,8 @@ inline constexpr std::string_view TooDeep = "directories nested too deep";
 inline constexpr std::string_view SameFile = "input and output are the same file";
 inline constexpr std::string_view SameOutputAs = "its text would replace that of ";
 inline constexpr std::string_view CannotCreateDirectory = "its output directory cannot be created";
-inline constexpr std::string_view NotWrittenByText =
-    "holds forms that quill text does not write yet";
+inline constexpr std::string_view WouldReplaceNonText =
+    "its text would replace a file not in text form: ";
 inline constexpr std::string_view CannotWrite = "cannot be written";
 inline constexpr std::string_view StandardOutputFailed = "standard output cannot be written";
 inline constexpr std::string_view Interrupted = "interrupted";

@@ -89,6 +89,92 @@ TEST_F(QuillProgram, ProgramsThatCannotBeReadWriteNothing) {
             "quill: dos.exe: not a form file or program\n");
 }
 
+TEST_F(QuillProgram, TextWritesEachFormWhereTheProgramsTextWouldGo) {
+  Put("app.exe", Bytes(ProgramWithABrokenForm().Bytes));
+  Put("form.dfm", SmallForm);
+  const ProgramRun run = Quill({"text", "app.exe", "form.dfm"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Stdout, "");
+  EXPECT_EQ(run.Stderr,
+            "quill: 1 converted, 0 already text, 1 failed\n"
+            "quill: app.exe: #12: Resource data outside its section\n");
+  EXPECT_EQ(List(), (Listing{{"app.exe", Bytes(ProgramWithABrokenForm().Bytes)},
+                             {"form.dfm", SmallForm},
+                             {"form.txt", SmallText},
+                             {"TMAINFORM.0409.dfm", SmallText},
+                             {"TMAINFORM.0407.dfm", AboutText}}));
+}
+
+TEST_F(QuillProgram, TextUnderADirectoryNamedByRootObjects) {
+  const std::string program = Bytes(Program()
+                                        .Rcdata("TMAINFORM", 0x409, Data(SmallStream))
+                                        .Rcdata("TABOUTBOX", 0x409, Data(AboutStream))
+                                        .Build()
+                                        .Bytes);
+  Put("tree/sub/app.exe", program);
+  Put("tree/form.dfm", SmallForm);
+  const ProgramRun run =
+      Quill({"text", "-r", "--ext", "dfm,exe", "--by-object", "-o", "out", "tree"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_EQ(List(), (Listing{{"tree", "<dir>"},
+                             {"tree/sub", "<dir>"},
+                             {"tree/sub/app.exe", program},
+                             {"tree/form.dfm", SmallForm},
+                             {"out", "<dir>"},
+                             {"out/sub", "<dir>"},
+                             {"out/form.txt", SmallText},
+                             {"out/sub/Form1.dfm", SmallText},
+                             {"out/sub/AboutBox.dfm", AboutText}}));
+}
+
+// A form's text replaces only a text: never a binary form, another input or another output.
+TEST_F(QuillProgram, TextOfAFormReplacesNothingButAText) {
+  const std::string program =
+      Bytes(Program().Rcdata("TMAINFORM", 0, Data(AboutStream)).Build().Bytes);
+  const std::string other =
+      Bytes(Program().Rcdata("TMAINFORM", 0, Data(SmallStream)).Build().Bytes);
+  struct Case {
+    const char* What;
+    std::vector<std::pair<std::string, std::string>> Files;  // beside app.exe, named last
+    std::vector<std::string> Arguments;
+    std::string Failure;  // of app.exe; empty when its TMAINFORM.dfm is written
+  };
+  const Case cases[] = {
+      {"an earlier run's text", {{"TMAINFORM.dfm", TextFormLf}}, {}, ""},
+      {"a binary form",
+       {{"TMAINFORM.dfm", SmallForm}},
+       {},
+       "TMAINFORM: its text would replace a file not in text form: TMAINFORM.dfm"},
+      {"a binary form converted in place in the same run",
+       {{"TMAINFORM.dfm", SmallForm}},
+       {"-i", "TMAINFORM.dfm"},
+       "TMAINFORM: its text would replace that of TMAINFORM.dfm"},
+      {"another program's form",
+       {{"a.exe", other}},
+       {"a.exe"},
+       "TMAINFORM: its text would replace that of a.exe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::filesystem::remove_all(Dir());
+    std::filesystem::create_directories(Dir());
+    for (const auto& [name, bytes] : c.Files) Put(name, bytes);
+    Put("app.exe", program);
+    std::vector<std::string> arguments = {"text", "-j", "1"};
+    arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
+    arguments.push_back("app.exe");
+    const ProgramRun run = Quill(arguments);
+    EXPECT_EQ(run.ExitCode, c.Failure.empty() ? 0 : 1);
+    if (c.Failure.empty()) {
+      EXPECT_EQ(Read("TMAINFORM.dfm"), AboutText);
+    } else {
+      EXPECT_NE(run.Stderr.find("quill: app.exe: " + c.Failure + "\n"), std::string::npos)
+          << run.Stderr;
+      EXPECT_NE(Read("TMAINFORM.dfm"), AboutText);
+    }
+  }
+}
+
 std::string FileText(const std::string& name) {
   std::ifstream file(name, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), {}};
