@@ -175,6 +175,29 @@ TEST_F(QuillProgram, TextOfAFormReplacesNothingButAText) {
   }
 }
 
+// Programs converted on several threads: each folder gets its forms, and of two programs that
+// share a folder and a form name exactly one writes it, whichever comes first.
+TEST_F(QuillProgram, ParallelTextOfProgramsClaimsEachNameOnce) {
+  const std::string small =
+      Bytes(Program().Rcdata("TMAINFORM", 0, Data(SmallStream)).Build().Bytes);
+  const std::string about =
+      Bytes(Program().Rcdata("TMAINFORM", 0, Data(AboutStream)).Build().Bytes);
+  constexpr int Folders = 12;
+  for (int i = 0; i < Folders; ++i) Put("p" + std::to_string(i) + "/app.exe", small);
+  Put("shared/a.exe", small);
+  Put("shared/b.exe", about);
+  const ProgramRun run = Quill({"text", "-r", "--ext", "exe", "-j", "8", "."});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Stderr.find("quill: " + std::to_string(Folders + 1) +
+                            " converted, 0 already text, 1 failed\n"),
+            std::string::npos)
+      << run.Stderr;
+  for (int i = 0; i < Folders; ++i)
+    EXPECT_EQ(Read("p" + std::to_string(i) + "/TMAINFORM.dfm"), SmallText);
+  const std::string shared = Read("shared/TMAINFORM.dfm");
+  EXPECT_TRUE(shared == SmallText || shared == AboutText) << shared;
+}
+
 std::string FileText(const std::string& name) {
   std::ifstream file(name, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), {}};
