@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "bench/form_generator.h"
@@ -21,15 +22,22 @@ const std::vector<uint8_t>& FormOf(FormMix mix, int64_t bytes) {
   return form;
 }
 
-void ConvertForm(benchmark::State& state, FormMix mix) {
+// A fresh output stream per run, as the process has it, grows and faults in its memory every
+// time; a reused one, emptied but keeping its block, leaves the conversion alone.
+enum class Output { Fresh, Reused };
+
+void ConvertForm(benchmark::State& state, FormMix mix, Output kind) {
   const auto& form = FormOf(mix, state.range(0));
   TMemoryStream input;
   input.SetSize(static_cast<int64_t>(form.size()));
   std::copy(form.begin(), form.end(), input.Bytes().begin());
+  TMemoryStream reused;
   int64_t textBytes = 0;
   for (auto _ : state) {
     input.Seek(-input.Position());
-    TMemoryStream output;
+    TMemoryStream fresh;
+    TMemoryStream& output = kind == Output::Fresh ? fresh : reused;
+    output.SetSize(0);
     try {
       ResourceFormToText(input, output);
     } catch (const Exception& error) {
@@ -49,12 +57,15 @@ void ConvertForm(benchmark::State& state, FormMix mix) {
 }
 
 void Register() {
-  for (FormMix mix : AllMixes) {
-    benchmark::RegisterBenchmark(("ResourceFormToText/" + std::string(MixName(mix))).c_str(),
-                                 ConvertForm, mix)
-        ->Arg(1000 * 1000)
-        ->Arg(10 * 1000 * 1000)
-        ->Unit(benchmark::kMillisecond);
+  for (const auto& [kind, name] : {std::pair{Output::Fresh, "fresh"}, {Output::Reused, "reused"}}) {
+    for (FormMix mix : AllMixes) {
+      benchmark::RegisterBenchmark(
+          ("ResourceFormToText/" + std::string(name) + "/" + std::string(MixName(mix))).c_str(),
+          ConvertForm, mix, kind)
+          ->Arg(1000 * 1000)
+          ->Arg(10 * 1000 * 1000)
+          ->Unit(benchmark::kMillisecond);
+    }
   }
 }
 
