@@ -36,6 +36,8 @@ void ConvertForm(benchmark::State& state, FormMix mix, Output kind) {
   for (auto _ : state) {
     input.Seek(-input.Position());
     TMemoryStream fresh;
+    if (kind == Output::Fresh)
+      fresh.TryReserve(TextRoomPerInputByte * input.Size());  // as ConvertFormFile
     TMemoryStream& output = kind == Output::Fresh ? fresh : reused;
     output.SetSize(0);
     try {

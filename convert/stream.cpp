@@ -65,20 +65,38 @@ void TMemoryStream::Reserve(int64_t needed, int64_t wanted) {
   // Small blocks are not worth the question; the cap keeps back enough for them. Taking all the
   // room there is keeps the questions few when it runs short.
   if (MemoryCap != nullptr && capacity >= LargeBlockBytes) {
-    const int64_t room = capacity_ + std::min<int64_t>(MemoryCap(), int64_t{1} << 62);
+    const int64_t room = RoomUnderCap();
     if (needed > room) Raise<EStreamError>(messages::MemoryStreamExpand);
     capacity = std::min(capacity, room);
   }
-  // realloc reports a refused block by its result under every allocator, sanitizers included,
-  // and moves a large block by remapping its pages rather than copying them.
+  if (!Regrow(capacity)) Raise<EStreamError>(messages::MemoryStreamExpand);
+}
+
+int64_t TMemoryStream::RoomUnderCap() const {
+  return capacity_ + std::min<int64_t>(MemoryCap(), int64_t{1} << 62);
+}
+
+void TMemoryStream::TryReserve(int64_t bytes) {
+  if (bytes <= capacity_ || bytes > capacityLimit_ ||
+      static_cast<uint64_t>(bytes) > std::numeric_limits<size_t>::max() / 2)
+    return;
+  if (MemoryCap != nullptr && bytes >= LargeBlockBytes && bytes > RoomUnderCap()) return;
+  static_cast<void>(Regrow(bytes));
+}
+
+// realloc reports a refused block by its result under every allocator, sanitizers included,
+// leaves the old block as it was then, and moves a large block by remapping its pages rather
+// than copying them.
+bool TMemoryStream::Regrow(int64_t capacity) {
   void* grown = std::realloc(memory_.get(), static_cast<size_t>(capacity));
-  if (grown == nullptr) Raise<EStreamError>(messages::MemoryStreamExpand);
+  if (grown == nullptr) return false;
   static_cast<void>(memory_.release());
   memory_.reset(static_cast<uint8_t*>(grown));
   capacity_ = capacity;
   if (AdviseLargeBlock != nullptr && capacity >= LargeBlockBytes) {
     AdviseLargeBlock(grown, static_cast<size_t>(capacity));
   }
+  return true;
 }
 
 }  // namespace quillon

@@ -45,11 +45,17 @@ class TMemoryStream final : public TStream {
   // The same without zeroing the new bytes, for a caller that fills them at once: loading a
   // large file would otherwise write all of it twice.
   void SetSizeForOverwrite(int64_t size);
+  // Gives the block room for `bytes` without changing the size, so that writing up to there
+  // never moves it; where the room is refused (or more than the limit) nothing changes. Pages
+  // never written cost address space only.
+  void TryReserve(int64_t bytes);
   std::span<uint8_t> Bytes() { return {memory_.get(), static_cast<size_t>(size_)}; }
   std::span<const uint8_t> Bytes() const { return {memory_.get(), static_cast<size_t>(size_)}; }
 
  private:
   void Reserve(int64_t needed, int64_t wanted);
+  bool Regrow(int64_t capacity);
+  int64_t RoomUnderCap() const;
 
   // A block of the C heap, so that growing can move whole pages (realloc) instead of copying.
   struct FreeBlock {

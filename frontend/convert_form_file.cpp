@@ -11,6 +11,7 @@ bool ConvertFormFile(const std::string& formName, const std::string& textName) {
   TMemoryStream input;
   TMemoryStream output;
   platform::LoadFile(formName, input);
+  output.TryReserve(TextRoomPerInputByte * input.Size());
   try {
     ResourceFormToText(input, output);
   } catch (const EInvalidImage&) {

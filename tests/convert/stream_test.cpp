@@ -73,6 +73,26 @@ TEST(TMemoryStream, FailsInItsOwnWayWhenItCannotGrow) {
   EXPECT_THROW(stream.SetSize(int64_t{1} << 62), EStreamError);
 }
 
+// Reserved room keeps the bytes and the size, and the block does not move while it is written
+// up to there; a request beyond the limit is refused quietly and the stream grows as before.
+TEST(TMemoryStream, WritesIntoReservedRoomWithoutMovingTheBlock) {
+  TMemoryStream stream(100000);
+  stream.Write("ab", 2);
+  stream.TryReserve(65536);
+  EXPECT_EQ(stream.Size(), 2);
+  const uint8_t* block = stream.Bytes().data();
+  const std::string piece(4096, 'x');
+  for (int i = 0; i < 15; ++i) stream.Write(piece.data(), 4096);
+  EXPECT_EQ(stream.Bytes().data(), block);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block), 3), "abx");
+  stream.TryReserve(200000);
+  stream.TryReserve(int64_t{1} << 62);
+  EXPECT_EQ(stream.Size(), 2 + 15 * 4096);
+  stream.Write(piece.data(), 4096);
+  EXPECT_EQ(stream.Size(), 2 + 16 * 4096);
+  EXPECT_EQ(stream.Bytes()[2 + 16 * 4096 - 1], 'x');
+}
+
 TEST(TMemoryStream, RefusesByDefaultWhatA32BitPositionCannotAddress) {
   TMemoryStream stream;
   EXPECT_THROW(stream.SetSize(int64_t{INT32_MAX} + 1), EStreamError);
