@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "convert/stream.h"
@@ -18,10 +19,15 @@ class TFiler {
   TFiler& operator=(const TFiler&) = delete;
 
  protected:
-  TFiler(TStream& stream, int32_t bufferSize)
+  // `slack` bytes more are allocated behind the buffer and zeroed, so that fixed-size copies
+  // may read a little beyond the last byte of use.
+  TFiler(TStream& stream, int32_t bufferSize, int32_t slack = 0)
       : Stream(stream),
-        Buffer(std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(bufferSize))),
-        BufferSize(bufferSize) {}
+        Buffer(std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(bufferSize) +
+                                                         static_cast<size_t>(slack))),
+        BufferSize(bufferSize) {
+    std::memset(Buffer.get() + bufferSize, 0, static_cast<size_t>(slack));
+  }
   ~TFiler() = default;
 
   TStream& Stream;

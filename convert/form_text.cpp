@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "convert/compound_text.h"
 #include "convert/conversion_state.h"
@@ -12,6 +13,15 @@ namespace quillon {
 
 namespace {
 constexpr std::string_view LineEnd = "\r\n";
+
+// Straight into the writer where it has room; the plain way is IntegerDigits and EmitText.
+void EmitInteger(ConversionState& state, int32_t n) {
+  if (char* out = state.Writer.Room(static_cast<int32_t>(ShortCopyLimit))) {
+    state.Writer.Commit(PutIntegerText(out, n));
+  } else {
+    state.EmitText(IntegerDigits().Of(n));
+  }
+}
 
 std::string_view Keyword(HeaderFlags flags) {
   if (flags & hfInherited) return "inherited ";
@@ -60,18 +70,47 @@ void EmitHeader(ConversionState& state, const ObjectHeader& header) {
   state.EmitText(header.ClassName.View());
   if (header.Flags & hfChildPos) {
     state.EmitText(" [");
-    state.EmitText(IntegerDigits().Of(header.ChildPosition));
+    EmitInteger(state, header.ChildPosition);
     state.EmitText("]");
   }
   state.EmitText(LineEnd);
 }
 
+namespace {
+// A property line's indentation, name and " = " go in fixed-size copies where the writer has
+// room for them: most lines are that shallow and their names that short.
+constexpr int32_t FastIndentLevels = static_cast<int32_t>(ShortCopyLimit) / 2;
+constexpr int32_t PropertyHeadRoom = 2 * static_cast<int32_t>(ShortCopyLimit) + 3;
+
+bool EmitPropertyHeadFast(ConversionState& state) {
+  char* out = state.Writer.Room(PropertyHeadRoom);
+  if (out == nullptr || state.IndentLevel > FastIndentLevels) return false;
+  // The indentation is written before the name is read, as on the plain way.
+  std::memcpy(out, LineBreakAndIndent.data() + 2, ShortCopyLimit);
+  out += 2 * state.IndentLevel;
+  state.Writer.Commit(out);
+  const std::string_view name = state.Reader.TakeNameView();
+  if (name.size() > ShortCopyLimit) {
+    state.EmitText(name);
+    state.EmitText(" = ");
+    return true;
+  }
+  std::memcpy(out, name.data(), ShortCopyLimit);
+  out += name.size();
+  std::memcpy(out, " = ", 3);
+  state.Writer.Commit(out + 3);
+  return true;
+}
+}  // namespace
+
 void EmitProperty(ConversionState& state) {
-  state.EmitIndent();
-  state.EmitText(state.Reader.TakeNameView());
-  state.EmitText(" = ");
+  if (!EmitPropertyHeadFast(state)) {
+    state.EmitIndent();
+    state.EmitText(state.Reader.TakeNameView());
+    state.EmitText(" = ");
+  }
   EmitValue(state);
-  state.EmitText(LineEnd);
+  state.Writer.PutFixed<2>(LineEnd.data());
 }
 
 void EmitValue(ConversionState& state) {
@@ -84,7 +123,7 @@ void EmitValue(ConversionState& state) {
     case svNil: state.EmitText(state.Reader.TakeIdent()); break;
     case svInt8:
     case svInt16:
-    case svInt32: state.EmitText(IntegerDigits().Of(state.Reader.TakeInteger())); break;
+    case svInt32: EmitInteger(state, state.Reader.TakeInteger()); break;
     case svString:
     case svLString: EmitString(state); break;
     case svWString: EmitWideString(state); break;

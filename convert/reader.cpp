@@ -21,7 +21,9 @@ void SkipResourceHeader(TStream& stream) {
   stream.Seek(nameLength + 10 - delivered);
 }
 
-TReader::TReader(TStream& stream, int32_t bufferSize) : TFiler(stream, bufferSize) {}
+// The slack lets a name of the buffer's last bytes be read in one fixed-size copy.
+TReader::TReader(TStream& stream, int32_t bufferSize)
+    : TFiler(stream, bufferSize, static_cast<int32_t>(ShortCopyLimit)) {}
 
 TReader::~TReader() { Stream.Seek(BufferPos - BufferEnd); }
 

@@ -10,6 +10,7 @@
 
 #include "convert/filer.h"
 #include "convert/number/number_text.h"
+#include "convert/short_copy.h"
 #include "convert/stream.h"
 
 namespace quillon {
@@ -153,7 +154,7 @@ class TReader : public TFiler {
 
   ShortString TakeName();
   // The next name without a copy where it lies whole in the buffer; valid only until the
-  // next take-operation.
+  // next take-operation. At least ShortCopyLimit bytes can be read from its start.
   std::string_view TakeNameView() {
     const uint8_t length = TakeTag();
     if (length > BufferEnd - BufferPos) return TakeNameRefilling(length);

@@ -36,6 +36,16 @@ class TWriter : public TFiler {
       PutBytesDraining(static_cast<const uint8_t*>(source), Count);
     }
   }
+  // The place where `count` bytes can be stored at once, or nullptr where fewer are free: a
+  // fast path writes there (fixed-size copies within the count) and Commits where its text
+  // ends, and takes the plain way through PutBytes otherwise.
+  char* Room(int32_t count) {
+    return count <= BufferSize - BufferPos ? reinterpret_cast<char*>(Buffer.get()) + BufferPos
+                                           : nullptr;
+  }
+  void Commit(const char* end) {
+    BufferPos = static_cast<int32_t>(end - reinterpret_cast<const char*>(Buffer.get()));
+  }
   void Drain();
 
  private:

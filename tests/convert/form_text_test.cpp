@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
+#include "convert/number/number_text.h"
 #include "convert/reader.h"
 #include "tests/support/form_builder.h"
 
@@ -289,6 +292,47 @@ TEST(IntegerText, WritesSignedDecimals) {
                                                    {INT64_MIN, "-9223372036854775808"},
                                                    {1000000, "1000000"}};
   for (const auto& [n, text] : cases) EXPECT_EQ(IntegerText(n), text);
+}
+
+// The text written straight into the writer equals the plain one for every length of digits.
+TEST(PutIntegerText, WritesWhatIntegerDigitsForms) {
+  std::vector<int64_t> values = {0, 1, -1, 9, -10, 99, 100, INT64_MAX, INT64_MIN, INT64_MIN + 1};
+  for (int64_t power = 1, i = 0; i < 19; ++i, power *= 10) {
+    for (int64_t v : {power - 1, power, power + 1}) values.insert(values.end(), {v, -v});
+  }
+  std::mt19937_64 random(18);
+  for (int i = 0; i < 100000; ++i)
+    values.push_back(static_cast<int64_t>(random() >> (random() % 64)));
+  for (const int64_t n : values) {
+    std::string text(32, '?');
+    const char* end = PutIntegerText(text.data(), n);
+    ASSERT_EQ(text.substr(0, static_cast<size_t>(end - text.data())), IntegerDigits().Of(n)) << n;
+  }
+}
+
+// Property lines go into the writer in fixed-size pieces where it has room, the plain way near
+// its end: shifted by a first line of every length, each line meets the end of the buffer at
+// every place and both ways write it alike.
+TEST(ObjectTree, WritesPropertyLinesAlikeWhereverTheWritersBufferEnds) {
+  const std::string longName(40, 'N');
+  for (size_t pad = 0; pad <= 64; ++pad) {
+    SCOPED_TRACE(pad);
+    Form form;
+    form.Signature().Object("TForm1", "Form1").Prop("Pad").Ident(std::string(pad, 'p'));
+    std::string expected = "object Form1: TForm1\r\n  Pad = ";
+    expected.append(pad, 'p').append("\r\n");
+    for (int i = 0; i < 400; ++i) {
+      std::string name = longName;
+      if (i % 7 != 0) name = std::string("P").append(std::to_string(i));
+      form.Prop(name).Int(i * 997 - 200000);
+      expected.append("  ").append(name).append(" = ").append(std::to_string(i * 997 - 200000));
+      expected.append("\r\n");
+    }
+    expected += "end\r\n";
+    const auto result = ConvertStream(form.End().End().Stream());
+    ASSERT_EQ(result.ErrorMessage, "");
+    ASSERT_EQ(result.Text, expected);
+  }
 }
 
 }  // namespace
