@@ -51,9 +51,13 @@ void TReader::TakeBytesRefilling(uint8_t* destination, int64_t count) {
 
 ShortString TReader::TakeName() {
   ShortString name;
+  TakeName(name);
+  return name;
+}
+
+void TReader::TakeName(ShortString& name) {
   name.length_ = TakeTag();
   TakeBytes(name.chars_.data(), name.length_);
-  return name;
 }
 
 std::string_view TReader::TakeNameRefilling(uint8_t length) {
@@ -84,8 +88,8 @@ NestingLevel::~NestingLevel() { --reader_.nestingDepth_; }
 
 ObjectHeader::ObjectHeader(TReader& reader) : level_(reader) {
   reader.TakePrefix(Flags, ChildPosition);
-  ClassName = reader.TakeName();
-  ObjectName = reader.TakeName();
+  reader.TakeName(ClassName);
+  reader.TakeName(ObjectName);
 }
 
 void TReader::ExpectTag(uint8_t kind) {
@@ -96,14 +100,6 @@ void TReader::ExpectTag(uint8_t kind) {
 }
 
 void TReader::RaiseInvalidValue() { Raise<EReadError>(messages::InvalidPropertyValue); }
-
-uint64_t TReader::TakeEightBytes() {
-  std::array<uint8_t, 8> b;
-  TakeBytes(b.data(), 8);
-  uint64_t value = 0;
-  for (size_t i = 8; i-- > 0;) value = (value << 8) | b[i];
-  return value;
-}
 
 int64_t TReader::TakeInt64() {
   if (PeekTag() != svInt64) return TakeInteger();

@@ -153,6 +153,7 @@ class TReader : public TFiler {
   }
 
   ShortString TakeName();
+  void TakeName(ShortString& name);
   // The next name without a copy where it lies whole in the buffer; valid only until the
   // next take-operation. At least ShortCopyLimit bytes can be read from its start.
   std::string_view TakeNameView() {
@@ -201,7 +202,12 @@ class TReader : public TFiler {
     const auto byte = [&b](size_t i) { return static_cast<uint32_t>(b[i]) << (8 * i); };
     return byte(0) | byte(1) | byte(2) | byte(3);
   }
-  uint64_t TakeEightBytes();
+  uint64_t TakeEightBytes() {
+    std::array<uint8_t, 8> b;
+    TakeBytes(b.data(), 8);
+    const auto byte = [&b](size_t i) { return static_cast<uint64_t>(b[i]) << (8 * i); };
+    return byte(0) | byte(1) | byte(2) | byte(3) | byte(4) | byte(5) | byte(6) | byte(7);
+  }
   int32_t TakeIntegerOfKind(uint8_t tag) {
     switch (tag) {
       case svInt8: return static_cast<int8_t>(TakeTag());
