@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillon {
 
 namespace {
@@ -51,7 +55,7 @@ void EmitCollectionItem(ConversionState& state) {
 
 }  // namespace
 
-void BytesToHex(const uint8_t* bytes, int count, char* text) {
+void PortableBytesToHex(const uint8_t* bytes, int count, char* text) {
   int i = 0;
   for (; i + 4 <= count; i += 4) StoreDigits(HexDigitsOfFour(bytes + i), text + 2 * i, 8);
   if (i == count) return;
@@ -59,6 +63,34 @@ void BytesToHex(const uint8_t* bytes, int count, char* text) {
   std::copy(bytes + i, bytes + count, rest.begin());
   StoreDigits(HexDigitsOfFour(rest.data()), text + 2 * i, 2 * (count - i));
 }
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time: the nibbles of each byte split into two lanes of bytes, each nibble
+// turned into its digit by adding '0', and 7 more for a letter, and the lanes interleaved.
+void BytesToHex(const uint8_t* bytes, int count, char* text) {
+  const __m128i low4 = _mm_set1_epi8(0x0F);
+  const __m128i nine = _mm_set1_epi8(9);
+  const __m128i zero = _mm_set1_epi8('0');
+  const __m128i letterStep = _mm_set1_epi8('A' - '9' - 1);
+  const auto digits = [&](__m128i nibbles) {
+    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, nine), letterStep);
+    return _mm_add_epi8(_mm_add_epi8(nibbles, zero), letters);
+  };
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const __m128i high = digits(_mm_and_si128(_mm_srli_epi16(block, 4), low4));
+    const __m128i low = digits(_mm_and_si128(block, low4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + 2 * i), _mm_unpacklo_epi8(high, low));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + 2 * i + 16), _mm_unpackhi_epi8(high, low));
+  }
+  PortableBytesToHex(bytes + i, count - i, text + 2 * i);
+}
+#else
+void BytesToHex(const uint8_t* bytes, int count, char* text) {
+  PortableBytesToHex(bytes, count, text);
+}
+#endif
 
 void EmitList(ConversionState& state) {
   const NestingLevel nesting(state.Reader);
@@ -119,6 +151,21 @@ void EmitBinaryRow(ConversionState& state, int32_t rowSize,
 
 }  // namespace
 
+// A full row on a line of its own, straight from the reader's buffer into the writer's, where
+// both hold it whole and the line is shallow enough; false, having done nothing, elsewhere.
+bool EmitFullRowFast(ConversionState& state) {
+  constexpr auto RowRoom = static_cast<int32_t>(LineBreakBytes) + 2 * BinaryRowBytes;
+  if (state.IndentLevel > InlineBreakLevels) return false;
+  char* out = state.Writer.Room(RowRoom);
+  if (out == nullptr) return false;
+  const uint8_t* row = state.Reader.TakeInBuffer(BinaryRowBytes);
+  if (row == nullptr) return false;
+  out = PutLineBreak(out, state.IndentLevel);
+  BytesToHex(row, BinaryRowBytes, out);
+  state.Writer.Commit(out + 2 * BinaryRowBytes);
+  return true;
+}
+
 // Row by row through two fixed buffers, so a count larger than the input takes no memory
 // and fails only when the data runs out.
 void EmitBinary(ConversionState& state) {
@@ -131,8 +178,12 @@ void EmitBinary(ConversionState& state) {
     std::array<uint8_t, BinaryRowBytes> data;
     std::array<char, 2 * BinaryRowBytes> text;
     for (int32_t remaining = count; remaining > 0;) {
-      if (rowsOnNewLines) state.EmitNewLine();
       const int32_t rowSize = std::min(remaining, BinaryRowBytes);
+      if (rowsOnNewLines && rowSize == BinaryRowBytes && EmitFullRowFast(state)) {
+        remaining -= rowSize;
+        continue;
+      }
+      if (rowsOnNewLines) state.EmitNewLine();
       EmitBinaryRow(state, rowSize, data, text);
       remaining -= rowSize;
     }

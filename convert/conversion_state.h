@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "convert/conversion_options.h"
@@ -30,6 +31,19 @@ inline constexpr std::array<char, IndentTableSize> LineBreakAndIndent = [] {
 }();
 static_assert(2 + 2 * int64_t{MaxIndentLevel} <= int64_t{LineBreakAndIndent.size()},
               "the deepest indentation fits the table");
+
+// Up to this IndentLevel a line break and its indentation are copied as one piece of a fixed
+// size, LineBreakBytes, into the line they begin (PutLineBreak).
+inline constexpr int32_t InlineBreakLevels = 32;
+inline constexpr size_t LineBreakBytes = 2 + 2 * InlineBreakLevels;
+static_assert(LineBreakBytes <= LineBreakAndIndent.size());
+
+// The text of EmitNewLine for a level of at most InlineBreakLevels; LineBreakBytes may be
+// written at `out`.
+inline char* PutLineBreak(char* out, int32_t indentLevel) {
+  std::memcpy(out, LineBreakAndIndent.data(), LineBreakBytes);
+  return out + 2 + 2 * indentLevel;
+}
 
 struct ConversionState {
   TReader& Reader;

@@ -152,6 +152,15 @@ class TReader : public TFiler {
     }
   }
 
+  // The next `count` bytes where they lie whole in the buffer, taken; nullptr, taking nothing,
+  // where they do not. Valid only until the next take-operation.
+  const uint8_t* TakeInBuffer(int32_t count) {
+    if (count > BufferEnd - BufferPos) return nullptr;
+    const uint8_t* bytes = Buffer.get() + BufferPos;
+    BufferPos += count;
+    return bytes;
+  }
+
   ShortString TakeName();
   void TakeName(ShortString& name);
   // The next name without a copy where it lies whole in the buffer; valid only until the

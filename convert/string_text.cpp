@@ -138,18 +138,6 @@ char* PutRun(char* out, const char* run, size_t size) {
   return out + size + 2;
 }
 
-// Up to this IndentLevel the line break before a segment is written into the segment's line,
-// so that both go to the writer in one piece; deeper ones are written by EmitNewLine.
-constexpr int32_t InlineBreakLevels = 32;
-constexpr size_t LineBreakBytes = 2 + 2 * InlineBreakLevels;
-
-// The text of EmitNewLine for a level of at most InlineBreakLevels, as one fixed-size copy.
-char* PutLineBreak(char* out, int32_t indentLevel) {
-  static_assert(LineBreakBytes <= LineBreakAndIndent.size());
-  std::memcpy(out, LineBreakAndIndent.data(), LineBreakBytes);
-  return out + 2 + 2 * indentLevel;
-}
-
 // A segment line is assembled here: a line break, then at most 64 codes of up to six bytes
 // ("#65535") and " +". A run's fixed-size copy reaches furthest behind a break, 63 codes and
 // the run's opening apostrophe.

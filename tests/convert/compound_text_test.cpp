@@ -243,6 +243,37 @@ TEST(CompoundValues, IndentTheDeepestNestingInFull) {
   EXPECT_EQ(result.Text.find(deepest + "   "), std::string::npos);
 }
 
+// Full rows go from the reader's buffer straight into the writer's where both hold them whole,
+// the plain way elsewhere: shifted by a first line of every length, the rows meet the end of
+// either buffer at every place and both ways write them alike.
+TEST(EmitBinary, WritesRowsAlikeWhereverTheBuffersEnd) {
+  std::vector<uint8_t> data(3000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 37 + i / 256);
+  std::string rows;
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (i % 32 == 0) rows += "\r\n    ";
+    std::array<char, 3> pair{};
+    std::snprintf(pair.data(), pair.size(), "%02X", data[i]);
+    rows += pair.data();
+  }
+  for (size_t pad = 0; pad <= 140; ++pad) {
+    SCOPED_TRACE(pad);
+    const auto result = ConvertStream(Root()
+                                          .Prop("Pad")
+                                          .Ident(std::string(pad, 'p'))
+                                          .Prop("Data")
+                                          .Binary(data)
+                                          .Prop("Next")
+                                          .Binary(data)
+                                          .End()
+                                          .End()
+                                          .Stream());
+    ASSERT_EQ(result.ErrorMessage, "");
+    ASSERT_EQ(result.Text, RootText({"  Pad = " + std::string(pad, 'p'), "  Data = {" + rows + "}",
+                                     "  Next = {" + rows + "}"}));
+  }
+}
+
 TEST(BytesToHex, WritesTwoUpperCaseDigitsPerByte) {
   const std::vector<uint8_t> bytes = {0x00, 0x0A, 0x9F, 0xF0, 0xFF};
   std::string text(10, '?');
@@ -256,17 +287,20 @@ TEST(BytesToHex, WritesEveryByteValueWhereverItStands) {
   for (int shift = 0; shift < 4; ++shift) {
     for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<uint8_t>(i + shift));
   }
-  for (const size_t count : {bytes.size(), size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{5},
-                             size_t{6}, size_t{7}, size_t{9}}) {
-    std::string expected;
-    for (size_t i = 0; i < count; ++i) {
-      std::array<char, 3> pair{};
-      std::snprintf(pair.data(), pair.size(), "%02X", bytes[i]);
-      expected += pair.data();
+  for (const auto toHex : {BytesToHex, PortableBytesToHex}) {
+    for (const size_t count : {bytes.size(), size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{5},
+                               size_t{6}, size_t{7}, size_t{9}, size_t{15}, size_t{16}, size_t{17},
+                               size_t{31}, size_t{32}, size_t{33}, size_t{48}}) {
+      std::string expected;
+      for (size_t i = 0; i < count; ++i) {
+        std::array<char, 3> pair{};
+        std::snprintf(pair.data(), pair.size(), "%02X", bytes[i]);
+        expected += pair.data();
+      }
+      std::string text(2 * count + 1, '?');
+      toHex(bytes.data(), static_cast<int>(count), text.data());
+      EXPECT_EQ(text, expected + "?") << count;
     }
-    std::string text(2 * count + 1, '?');
-    BytesToHex(bytes.data(), static_cast<int>(count), text.data());
-    EXPECT_EQ(text, expected + "?") << count;
   }
 }
 
