@@ -297,8 +297,9 @@ TEST(IntegerText, WritesSignedDecimals) {
 // The text written straight into the writer equals the plain one for every length of digits.
 TEST(PutIntegerText, WritesWhatIntegerDigitsForms) {
   std::vector<int64_t> values = {0, 1, -1, 9, -10, 99, 100, INT64_MAX, INT64_MIN, INT64_MIN + 1};
-  for (int64_t power = 1, i = 0; i < 19; ++i, power *= 10) {
+  for (int64_t power = 1;; power *= 10) {
     for (int64_t v : {power - 1, power, power + 1}) values.insert(values.end(), {v, -v});
+    if (power > INT64_MAX / 10) break;
   }
   std::mt19937_64 random(18);
   for (int i = 0; i < 100000; ++i)
