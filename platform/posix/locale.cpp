@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 #include <langinfo.h>
+#include <locale.h>
 
 #include <algorithm>
 #include <array>
@@ -153,16 +154,24 @@ std::u16string ConvertToWide(iconv_t handle, std::string_view text) {
   return wide;
 }
 
-// Sets the user's locale for as long as it lives, then puts back what was set before.
+// The character set and the numbers of the user's locale, loaded on their own for as long as
+// this lives and never made the process's locale: setlocale(LC_ALL, "") would load every
+// category, a dozen files. Where the environment names no locale that can be loaded, the
+// facts are those of the process's own locale, as setlocale would have left it.
 class UserLocale {
  public:
-  UserLocale() : saved_(std::setlocale(LC_ALL, nullptr)) { std::setlocale(LC_ALL, ""); }
-  ~UserLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
+  UserLocale() : locale_(::newlocale(LC_CTYPE_MASK | LC_NUMERIC_MASK, "", nullptr)) {}
+  ~UserLocale() {
+    if (locale_ != nullptr) ::freelocale(locale_);
+  }
   UserLocale(const UserLocale&) = delete;
   UserLocale& operator=(const UserLocale&) = delete;
+  const char* Item(nl_item item) const {
+    return locale_ != nullptr ? ::nl_langinfo_l(item, locale_) : ::nl_langinfo(item);
+  }
 
  private:
-  std::string saved_;
+  locale_t locale_;
 };
 
 }  // namespace
@@ -199,13 +208,13 @@ std::u16string CodesetToWide(std::string_view text, const std::string& codeset) 
 }
 
 std::string UserCodeset() {
-  UserLocale user;
-  return nl_langinfo(CODESET);
+  const UserLocale user;
+  return user.Item(CODESET);
 }
 
 char LocaleDecimalMark() {
-  UserLocale user;
-  const char* mark = std::localeconv()->decimal_point;
+  const UserLocale user;
+  const char* mark = user.Item(RADIXCHAR);
   return mark != nullptr && mark[0] != '\0' ? mark[0] : '.';
 }
 
