@@ -21,9 +21,7 @@ void SkipResourceHeader(TStream& stream) {
   stream.Seek(nameLength + 10 - delivered);
 }
 
-// The slack lets a name of the buffer's last bytes be read in one fixed-size copy.
-TReader::TReader(TStream& stream, int32_t bufferSize)
-    : TFiler(stream, bufferSize, static_cast<int32_t>(ShortCopyLimit)) {}
+TReader::TReader(TStream& stream, int32_t bufferSize) : TFiler(stream, bufferSize, ReadSlack) {}
 
 TReader::~TReader() { Stream.Seek(BufferPos - BufferEnd); }
 
@@ -160,7 +158,7 @@ std::string_view TReader::TakeBytesView(int64_t length) {
     BufferPos += static_cast<int32_t>(length);
     return text;
   }
-  char* text = stringScratch_.Reserve(static_cast<size_t>(length));
+  char* text = stringScratch_.Reserve(static_cast<size_t>(length), ReadSlack);
   TakeBytesRefilling(reinterpret_cast<uint8_t*>(text), length);
   return {text, static_cast<size_t>(length)};
 }

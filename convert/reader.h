@@ -1,6 +1,7 @@
 // The buffered reader of the binary form stream and the resource header in front of it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -72,16 +73,21 @@ class ShortString {
   std::array<char, 255> chars_;
 };
 
+// Behind every name and byte string the reader hands out in place, this many bytes can be read
+// (later input, or zeros): the text routines move them in copies of a fixed size.
+inline constexpr int32_t ReadSlack = 128;
+
 // A block reused from one string to the next: it grows to the longest string taken and is
-// never zero-filled, as every unit is written before it is read.
+// never zero-filled, as every unit is written before it is read; only the slack behind it is.
 template <class Unit>
 class ScratchBlock {
  public:
-  Unit* Reserve(size_t count) {
-    if (count > size_) {
-      units_ = std::make_unique_for_overwrite<Unit[]>(count);
-      size_ = count;
+  Unit* Reserve(size_t count, size_t slack = 0) {
+    if (count + slack > size_) {
+      units_ = std::make_unique_for_overwrite<Unit[]>(count + slack);
+      size_ = count + slack;
     }
+    std::fill_n(units_.get() + count, slack, Unit{});
     return units_.get();
   }
 
@@ -164,7 +170,7 @@ class TReader : public TFiler {
   ShortString TakeName();
   void TakeName(ShortString& name);
   // The next name without a copy where it lies whole in the buffer; valid only until the
-  // next take-operation. At least ShortCopyLimit bytes can be read from its start.
+  // next take-operation. ReadSlack bytes can be read behind it.
   std::string_view TakeNameView() {
     const uint8_t length = TakeTag();
     if (length > BufferEnd - BufferPos) return TakeNameRefilling(length);
@@ -188,7 +194,8 @@ class TReader : public TFiler {
   std::string TakeString();
   std::u16string TakeWideString();
   // The next string without a copy where it lies whole in the buffer, else gathered into a
-  // block kept for the next one; valid only until the next take-operation.
+  // block kept for the next one; valid only until the next take-operation. ReadSlack bytes can
+  // be read behind it.
   std::string_view TakeStringView();
   std::u16string_view TakeWideStringView();
   // An svUtf8String's characters as UTF-16 units; "Invalid UTF-8 string" when its bytes are
@@ -241,7 +248,7 @@ class TReader : public TFiler {
 
   int32_t BufferEnd = 0;
   int nestingDepth_ = 0;
-  std::array<char, 255> nameScratch_;
+  std::array<char, 255 + ReadSlack> nameScratch_{};
   ScratchBlock<char> stringScratch_;
   ScratchBlock<char16_t> wideScratch_;
 };

@@ -75,23 +75,9 @@ uint64_t CodeMask(const char* chars, size_t count) { return PortableCodeMask(cha
 
 namespace {
 
-// The bytes that stand for a segment's characters in its window: a byte string's own; for a
-// wide string each unit's value where it fits a byte, and for every unit above 255 a zero byte,
-// which is written as a code too. So codes are found and runs copied alike for both kinds.
-//
-// Fewer than 64 bytes, as the last segment of a string has, are moved in a few fixed-size
-// pieces that may overlap: most strings are short, and for them a call of memcpy costs more.
-void CopyToWindow(const char* chars, size_t count, char* window) {
-  if (count == StringSegmentLimit) {
-    std::memcpy(window, chars, StringSegmentLimit);
-  } else if (count > ShortCopyLimit) {
-    for (size_t i = 0; i + 16 < count; i += 16) std::memcpy(window + i, chars + i, 16);
-    std::memcpy(window + count - 16, chars + count - 16, 16);
-  } else {
-    CopyShort(window, chars, count);
-  }
-}
-
+// The bytes that stand for a wide string's segment in its window: each unit's value where it
+// fits a byte, and for every unit above the plain limit a zero byte, which is written as a code
+// too. So codes are found and runs copied alike for byte strings, whose window is their own.
 // Units above PlainLimit (255 for a wide string, 127 for the UTF-8 kind) stand as a zero byte.
 template <char16_t PlainLimit>
 void CopyToWindow(const char16_t* units, size_t count, char* window) {
@@ -186,8 +172,10 @@ void EmitQuoted(ConversionState& state, std::basic_string_view<Char> text,
   }
   IndentScope indent(state);
   LineText line;
-  // Each segment's bytes are copied into a window, followed by 64 set ones, so that the mask
-  // and the runs are read in blocks of a fixed size.
+  // The mask and the runs are read in blocks of a fixed size from a segment's window: a byte
+  // string's own bytes, behind which the reader keeps ReadSlack readable; the units of a wide
+  // string copied into a block, followed by 64 zero bytes.
+  static_assert(2 * StringSegmentLimit <= ReadSlack + 1);
   std::array<char, 2 * StringSegmentLimit> window;
   // A string of more than 64 characters begins on a line of its own, and every segment after
   // the first on the next line.
@@ -203,14 +191,15 @@ void EmitQuoted(ConversionState& state, std::basic_string_view<Char> text,
     }
     const Char* chars = text.data() + start;
     const size_t count = std::min<size_t>(n - start, StringSegmentLimit);
+    const char* bytes = window.data();
     if constexpr (std::is_same_v<Char, char>) {
-      CopyToWindow(chars, count, window.data());
+      bytes = chars;
     } else {
       CopyToWindow<PlainLimit>(chars, count, window.data());
+      std::memset(window.data() + count, 0, StringSegmentLimit);
     }
-    std::memset(window.data() + count, 0, StringSegmentLimit);
     size_t taken = 0;
-    end = PutSegment(end, chars, window.data(), count, start, taken, IsTrailAt);
+    end = PutSegment(end, chars, bytes, count, start, taken, IsTrailAt);
     start += taken;
     if (start < n) {
       *end++ = ' ';
