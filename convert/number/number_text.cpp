@@ -100,11 +100,8 @@ NumberText FloatText(const Extended80& value) {
   return text;
 }
 
-void EmitNumber(ConversionState& state, uint8_t kind) {
-  TReader& reader = state.Reader;
-  const char mark = state.TextDecimalMark;
-  NumberText text;
-  char* at = text.Start();
+namespace {
+char* PutNumber(char* at, TReader& reader, uint8_t kind, char mark) {
   switch (kind) {
     case svExtended: at = PutFloatText(at, DecodeExtended(reader.TakeExtended()), mark); break;
     case svSingle: at = Put(PutFloatText(at, WidenSingle(reader.TakeSingle()), mark), 's'); break;
@@ -113,7 +110,19 @@ void EmitNumber(ConversionState& state, uint8_t kind) {
     case svInt64: at = PutIntegerText(at, reader.TakeInt64()); break;
     default: Raise<EReadError>(messages::InvalidPropertyValue);
   }
-  text.Finish(at);
+  return at;
+}
+}  // namespace
+
+// Straight into the writer where it has room for the longest text, committed only once whole;
+// the plain way, through a NumberText, near the end of its buffer.
+void EmitNumber(ConversionState& state, uint8_t kind) {
+  if (char* out = state.Writer.Room(NumberText::Capacity)) {
+    state.Writer.Commit(PutNumber(out, state.Reader, kind, state.TextDecimalMark));
+    return;
+  }
+  NumberText text;
+  text.Finish(PutNumber(text.Start(), state.Reader, kind, state.TextDecimalMark));
   state.EmitText(text.View());
 }
 

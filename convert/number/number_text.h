@@ -30,12 +30,13 @@ struct ConversionState;
 // block of 16 digits writes behind the text.
 class NumberText {
  public:
+  static constexpr int32_t Capacity = 48;
   char* Start() { return chars_.data(); }
   void Finish(const char* end) { size_ = static_cast<int>(end - chars_.data()); }
   std::string_view View() const { return {chars_.data(), static_cast<size_t>(size_)}; }
 
  private:
-  std::array<char, 48> chars_;  // not initialised: the view holds only chars written
+  std::array<char, Capacity> chars_;  // not initialised: the view holds only chars written
   int size_ = 0;
 };
 

@@ -369,6 +369,37 @@ TEST(EmitNumber, WritesInt64ValuesInDecimal) {
   ExpectValueTexts(values, texts);
 }
 
+// A number's text goes straight into the writer where it has room for the longest, through its
+// own block near the end of the writer's buffer: shifted by a first line of every length, the
+// values meet that end at every place and both ways write them alike.
+TEST(EmitNumber, WritesNumbersAlikeWhereverTheWritersBufferEnds) {
+  const struct {
+    Form Value;
+    const char* Text;
+  } kinds[] = {
+      {Form().Extended(NearestExtended("1.5")), "1.5"},
+      {Form().Single(0x3F000000), "0.5s"},
+      {Form().Currency(12345), "12345c"},
+      {Form().Currency(-1234567890123456789), "-1.23456789012346E18c"},
+      {Form().Date(0x3FF0000000000000), "1d"},
+      {Form().Int64(INT64_MIN), "-9223372036854775808"},
+  };
+  for (size_t pad = 0; pad <= 60; ++pad) {
+    SCOPED_TRACE(pad);
+    Form form;
+    form.Signature().Object("TForm1", "Form1").Prop("Pad").Ident(std::string(pad, 'p'));
+    std::string expected = "object Form1: TForm1\r\n  Pad = ";
+    expected.append(pad, 'p').append("\r\n");
+    for (int i = 0; i < 240; ++i) {
+      const auto& kind = kinds[static_cast<size_t>(i) % std::size(kinds)];
+      const std::vector<uint8_t>& value = kind.Value.Stream();
+      form.Prop("Value").Raw({reinterpret_cast<const char*>(value.data()), value.size()});
+      expected.append("  Value = ").append(kind.Text).append("\r\n");
+    }
+    ASSERT_EQ(test::ConvertStream(form.End().End().Stream()).Text, expected + "end\r\n");
+  }
+}
+
 TEST(FloatText, RefusesAnUnnormalValue) {
   EXPECT_THROW(FloatText(Bits(16383, 0x7FFFFFFFFFFFFFFF)), EInvalidOp);
 }
