@@ -12,6 +12,21 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLON_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLON_LEAK_CHECKED 1
+#endif
+#endif
+
+#if defined(QUILLON_LEAK_CHECKED)
+// glibc's newlocale (2.36) never frees the search list it builds from LOCPATH; the leak checker
+// of sanitizer builds is told so instead of failing every run under such a locale.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace quillon::platform {
 
 namespace {
