@@ -15,8 +15,8 @@
 namespace quillon::quill {
 
 namespace {
-constexpr std::array<CommandAdder, 4> Commands = {AddCatCommand, AddTextCommand, AddCheckCommand,
-                                                  AddFormsCommand};
+constexpr std::array<CommandAdder, 5> Commands = {AddCatCommand, AddTextCommand, AddBinaryCommand,
+                                                  AddCheckCommand, AddFormsCommand};
 }  // namespace
 
 int RunQuill(const std::vector<std::string>& arguments, Console& console) {

@@ -23,6 +23,7 @@ void AddCatCommand(CLI::App& app, CommandRun& chosen);
 void AddFormsCommand(CLI::App& app, CommandRun& chosen);
 void AddTextCommand(CLI::App& app, CommandRun& chosen);
 void AddCheckCommand(CLI::App& app, CommandRun& chosen);
+void AddBinaryCommand(CLI::App& app, CommandRun& chosen);
 
 // The exit codes: everything went well, some input failed, the command line was wrong.
 inline constexpr int ExitSuccess = 0;

@@ -21,6 +21,8 @@ inline constexpr std::string_view IsDirectory = "is a directory (use -r to desce
 inline constexpr std::string_view TooDeep = "directories nested too deep";
 inline constexpr std::string_view SameFile = "input and output are the same file";
 inline constexpr std::string_view SameOutputAs = "its text would replace that of ";
+inline constexpr std::string_view SameBinaryOutputAs = "its binary form would replace that of ";
+inline constexpr std::string_view NotATextForm = "not a text form";
 inline constexpr std::string_view CannotCreateDirectory = "its output directory cannot be created";
 inline constexpr std::string_view WouldReplaceNonText =
     "its text would replace a file not in text form: ";
