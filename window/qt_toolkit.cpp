@@ -78,9 +78,11 @@ void ShowBox(QWidget* owner, QStyle::StandardPixmap icon, const QString& title,
 
 void QtToolkit::MessageDlg(const std::string& text, TMsgDlgType type) {
   if (type == TMsgDlgType::mtError) {
-    ShowBox(window_, QStyle::SP_MessageBoxCritical, QStringLiteral("Error"), text);
+    ShowBox(window_, QStyle::SP_MessageBoxCritical, QString::fromLatin1(MessageDlgTitle(type)),
+            text);
   } else {
-    ShowBox(window_, QStyle::SP_MessageBoxInformation, QStringLiteral("Information"), text);
+    ShowBox(window_, QStyle::SP_MessageBoxInformation, QString::fromLatin1(MessageDlgTitle(type)),
+            text);
   }
 }
 

@@ -13,6 +13,11 @@ namespace quillon {
 
 enum class TMsgDlgType { mtError, mtInformation };
 
+// The title of the message dialog of each type, the same in every toolkit.
+constexpr const char* MessageDlgTitle(TMsgDlgType type) {
+  return type == TMsgDlgType::mtError ? "Error" : "Information";
+}
+
 class TToolkit {
  public:
   virtual ~TToolkit() = default;

@@ -108,9 +108,9 @@ void Win32Toolkit::SetTabOrder(const std::vector<TComponent*>& order) {
 
 void Win32Toolkit::MessageDlg(const std::string& text, TMsgDlgType type) {
   if (type == TMsgDlgType::mtError) {
-    MessageBoxA(MainWindow(), text.c_str(), "Error", MB_OK | MB_ICONERROR);
+    MessageBoxA(MainWindow(), text.c_str(), MessageDlgTitle(type), MB_OK | MB_ICONERROR);
   } else {
-    MessageBoxA(MainWindow(), text.c_str(), "Information", MB_OK | MB_ICONINFORMATION);
+    MessageBoxA(MainWindow(), text.c_str(), MessageDlgTitle(type), MB_OK | MB_ICONINFORMATION);
   }
 }
 
