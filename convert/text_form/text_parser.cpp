@@ -204,10 +204,8 @@ void TextFormParser::ParseObjectBody(const Header& header, int64_t at) {
   LeaveLevel();
 }
 
-void TextFormParser::WriteName(std::string_view name, int64_t at) {
-  if (name.size() > 255) Fail(at, Joined(text_messages::NameTooLong, name.substr(0, 64)));
-  sink_.Put(static_cast<uint8_t>(name.size()));
-  sink_.Put(name.data(), name.size());
+void TextFormParser::FailNameTooLong(std::string_view name, int64_t at) const {
+  Fail(at, Joined(text_messages::NameTooLong, name.substr(0, 64)));
 }
 
 void TextFormParser::ParseValue(std::string_view property) {
@@ -225,12 +223,14 @@ void TextFormParser::ParseValue(std::string_view property) {
     case '<': ParseCollection(); return;
     case '{': ParseBinary(); return;
     case '-':
+      if (!TakeSmallInteger()) ParseNumber();
+      return;
     case '+':
     case '$': ParseNumber(); return;
     default: break;
   }
   if (HasClass(c, cc::Digit)) {
-    ParseNumber();
+    if (!TakeSmallInteger()) ParseNumber();
     return;
   }
   if (!HasClass(c, cc::NameStart)) {
@@ -273,6 +273,21 @@ void TextFormParser::WriteInteger(int64_t value) {
     sink_.Put(svInt64);
     sink_.PutLittleEndian(static_cast<uint64_t>(value), 8);
   }
+}
+
+// Most numbers of a form are integers of a few digits: they are written here at once, and
+// anything longer or with a mark, exponent or letter is left to ParseNumber.
+bool TextFormParser::TakeSmallInteger() {
+  const uint8_t* q = p_;
+  const bool negative = *q == '-';
+  if (negative) ++q;
+  const uint8_t* digits = q;
+  int64_t value = 0;
+  while (q != end_ && q - digits < 18 && HasClass(*q, cc::Digit)) value = value * 10 + (*q++ - '0');
+  if (q == digits || (q != end_ && HasClass(*q, cc::NamePart))) return false;
+  p_ = q;
+  WriteInteger(negative ? -value : value);
+  return true;
 }
 
 // A child position or item index: an integer the reader takes as svInt8, svInt16 or svInt32.

@@ -3,8 +3,10 @@
 // nested object, list or collection, never deeper than the reader accepts.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -78,7 +80,17 @@ class TextFormParser {
   void LeaveLevel() { --depth_; }
 
   // Values.
-  void WriteName(std::string_view name, int64_t at);
+  void WriteName(std::string_view name, int64_t at) {
+    if (name.size() > 255) FailNameTooLong(name, at);
+    uint8_t* place = sink_.Claim(name.size() + 1);
+    place[0] = static_cast<uint8_t>(name.size());
+    CopyShort(place + 1, name.data(), std::min(name.size(), ShortCopyLimit));
+    if (name.size() > ShortCopyLimit)
+      std::memcpy(place + 1 + ShortCopyLimit, name.data() + ShortCopyLimit,
+                  name.size() - ShortCopyLimit);
+  }
+  [[noreturn]] void FailNameTooLong(std::string_view name, int64_t at) const;
+  bool TakeSmallInteger();
   void WriteInteger(int64_t value);
   void WriteSmallInteger(int64_t value, int64_t at, std::string_view what);
   void ParseNumber();
