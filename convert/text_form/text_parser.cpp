@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "convert/errors.h"
 #include "convert/reader.h"
 #include "convert/text_form/hex_pairs.h"
-#include "convert/text_form/text_messages.h"
 
 namespace quillon {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "convert/errors.h"
 #include "convert/process_facts.h"
 #include "convert/reader.h"
-#include "convert/text_form/text_messages.h"
 #include "convert/text_form/text_parser.h"
 
 namespace quillon {
