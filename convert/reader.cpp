@@ -63,10 +63,16 @@ std::string_view TReader::TakeNameRefilling(uint8_t length) {
   return {nameScratch_.data(), length};
 }
 
+bool StartsWithSignature(std::span<const uint8_t> bytes) {
+  return bytes.size() >= FormSignature.size() &&
+         std::equal(FormSignature.begin(), FormSignature.end(), bytes.begin(),
+                    [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
+}
+
 void TReader::TakeSignature() {
   std::array<char, 4> signature{};
   TakeBytes(signature.data(), 4);
-  if (std::string_view(signature.data(), 4) != "TPF0")
+  if (std::string_view(signature.data(), 4) != FormSignature)
     Raise<EReadError>(messages::InvalidStreamFormat);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -98,6 +99,12 @@ class ScratchBlock {
 
 // Checks the 16-bit resource header and leaves the stream at the binary form stream.
 void SkipResourceHeader(TStream& stream);
+
+// The first four bytes of every binary form stream.
+inline constexpr std::string_view FormSignature = "TPF0";
+// True when the bytes begin with the stream itself, as a program's form resource does; a form
+// file puts the 16-bit resource header before it.
+bool StartsWithSignature(std::span<const uint8_t> bytes);
 
 class TReader;
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "convert/program/program_forms.h"
+#include "convert/reader.h"
 #include "quill/failures.h"
 #include "quill/texts.h"
 
@@ -13,7 +14,6 @@ namespace quillon::quill {
 
 namespace {
 constexpr uint8_t ResourceTypeMarker = 0xFF;
-constexpr std::string_view Signature = "TPF0";
 constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
 constexpr std::array<std::string_view, 3> Keywords = {"object", "inherited", "inline"};
 // quill converts the forms of every version.
@@ -39,7 +39,7 @@ bool StartsWithKeyword(std::span<const uint8_t> bytes) {
 
 InputKind KindOfInput(std::span<const uint8_t> bytes) {
   if (!bytes.empty() && bytes[0] == ResourceTypeMarker) return InputKind::BinaryForm;
-  if (StartsWith(bytes, Signature)) return InputKind::BinaryForm;
+  if (StartsWithSignature(bytes)) return InputKind::BinaryForm;
   if (program::IsProgram(bytes)) return InputKind::Program;
   if (StartsWith(bytes, Utf8Mark)) bytes = bytes.subspan(Utf8Mark.size());
   const auto text = std::find_if_not(bytes.begin(), bytes.end(), IsBlank);
@@ -71,7 +71,7 @@ InputTexts TextsOfInput(TMemoryStream& input) {
     }
     case InputKind::BinaryForm: {
       FormText& text = result.Texts.emplace_back();
-      if (StartsWith(input.Bytes(), Signature)) {
+      if (StartsWithSignature(input.Bytes())) {
         BinaryFormToText(input, text.Text, Options);
       } else {
         ResourceFormToText(input, text.Text, Options);

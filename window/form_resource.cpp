@@ -82,10 +82,7 @@ FormObject ReadFormResource(std::span<const uint8_t> resource) {
   std::copy(resource.begin(), resource.end(), stream.Bytes().begin());
   // A program stores the stream alone, as its RCDATA resource; a form file puts the 16-bit
   // resource header before it.
-  constexpr std::string_view signature = "TPF0";
-  const bool streamOnly = resource.size() >= signature.size() &&
-                          std::equal(signature.begin(), signature.end(), resource.begin());
-  if (!streamOnly) SkipResourceHeader(stream);
+  if (!StartsWithSignature(resource)) SkipResourceHeader(stream);
   TReader reader(stream, FilerBufferSize);
   reader.TakeSignature();
   return TakeObject(reader);

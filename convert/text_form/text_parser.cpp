@@ -126,7 +126,7 @@ void TextFormParser::Parse(bool withResourceHeader) {
     sink_.PutLittleEndian(0, 4);
   }
   const size_t streamStart = sink_.Size();
-  sink_.Put("TPF0", 4);
+  sink_.Put(FormSignature.data(), FormSignature.size());
   ParseObjectBody(root, at);
   SkipBlanks();
   if (!AtEnd()) FailHere(text_messages::ExpectedNothingAfterEnd);
