@@ -82,12 +82,15 @@ InputTexts TextsOfInput(TMemoryStream& input) {
   return result;
 }
 
+void AppendFormFailure(std::string& failures, const std::string& name, const std::string& failure) {
+  if (!failures.empty()) failures += "; ";
+  failures += name + ": " + failure;
+}
+
 std::string FormFailures(const InputTexts& texts) {
   std::string failures;
   for (const FormText& text : texts.Texts) {
-    if (text.Failure.empty()) continue;
-    if (!failures.empty()) failures += "; ";
-    failures += text.Name + ": " + text.Failure;
+    if (!text.Failure.empty()) AppendFormFailure(failures, text.Name, text.Failure);
   }
   return failures;
 }

@@ -49,5 +49,7 @@ InputTexts TextsOfInput(TMemoryStream& input);
 // The failures of the forms of an input that failed in part, as one message: "NAME: message",
 // joined by "; ". Empty when every form converted.
 std::string FormFailures(const InputTexts& texts);
+// Adds one form's failure to such a list.
+void AppendFormFailure(std::string& failures, const std::string& name, const std::string& failure);
 
 }  // namespace quillon::quill

@@ -117,8 +117,7 @@ JobResult ListOne(const std::string& name) {
     } catch (...) {
       const std::string failure = CurrentFailureMessage();
       row.Root = std::string(texts::FailedMarker) + failure;
-      if (!result.Message.empty()) result.Message += "; ";
-      result.Message += form.Name + ": " + failure;
+      AppendFormFailure(result.Message, form.Name, failure);
       result.Result = Outcome::Failed;
     }
   }
