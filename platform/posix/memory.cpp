@@ -1,16 +1,19 @@
 #include "platform/posix/memory.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillon::platform {
@@ -29,7 +32,8 @@ void AdviseLargeBlock(void* block, size_t size) {
 
 // The system grants address space freely and ends the process when the pages cannot be backed
 // (the out-of-memory killer, a control group's limit), so the cap is worked out beforehand
-// from the limits that hold.
+// from the limits that hold. The files are read with plain calls: the C++ streams would bring
+// their locale machinery into every program, and its start-up with it.
 namespace {
 
 constexpr int64_t Unlimited = std::numeric_limits<int64_t>::max();
@@ -39,28 +43,76 @@ constexpr int64_t StreamLimit = int64_t{2} << 30;
 // small blocks that grow without asking, and the text of a message.
 constexpr int64_t KeptBack = int64_t{16} << 20;
 
+// The whole file; empty when it cannot be read. The files of /proc report no size, so it is
+// read until its end.
 std::string FileText(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
+  std::string text;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return text;
+  std::array<char, 4096> block;
+  for (;;) {
+    const ssize_t got = ::read(fd, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    text.append(block.data(), static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return text;
+}
+
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The words of a text, as blanks and line ends part them.
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  size_t at = 0;
+  for (;;) {
+    while (at < text.size() && IsBlank(text[at])) ++at;
+    if (at == text.size()) return words;
+    const size_t start = at;
+    while (at < text.size() && !IsBlank(text[at])) ++at;
+    words.push_back(text.substr(start, at - start));
+  }
+}
+
+// The pieces of a text between the separators; an empty last piece is left out.
+std::vector<std::string_view> Pieces(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  while (!text.empty()) {
+    const size_t end = text.find(separator);
+    pieces.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return pieces;
+}
+
+// The number a word begins with; nothing when it begins with none.
+std::optional<int64_t> LeadingNumber(std::string_view word) {
+  if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+  int64_t number = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
+  if (error != std::errc{}) return std::nullopt;
+  return number;
 }
 
 // A number alone in a file; nothing for a missing file, "max" or anything else.
 std::optional<int64_t> FileNumber(const std::string& path) {
-  std::ifstream file(path);
-  int64_t number = 0;
-  if (!(file >> number)) return std::nullopt;
-  return number;
+  const std::string text = FileText(path);
+  const std::vector<std::string_view> words = Words(text);
+  if (words.empty()) return std::nullopt;
+  return LeadingNumber(words.front());
 }
 
 // The value of one "name value" line of a statistics file; 0 when it has none.
-int64_t StatValue(const std::string& stat, const std::string& name) {
-  std::istringstream lines(stat);
-  std::string key;
-  int64_t value = 0;
-  while (lines >> key >> value) {
-    if (key == name) return value;
+int64_t StatValue(const std::vector<std::string_view>& words, std::string_view name) {
+  for (size_t i = 0; i + 1 < words.size(); i += 2) {
+    const std::optional<int64_t> value = LeadingNumber(words[i + 1]);
+    if (!value) break;
+    if (words[i] == name) return *value;
   }
   return 0;
 }
@@ -73,19 +125,9 @@ int64_t RoomUnder(int resource, int64_t used) {
   return allowed - used;
 }
 
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream stream(line);
-  std::vector<std::string> words;
-  for (std::string word; stream >> word;) words.push_back(word);
-  return words;
-}
-
-bool HasItem(const std::string& list, const std::string& item) {
-  std::istringstream items(list);
-  for (std::string entry; std::getline(items, entry, ',');) {
-    if (entry == item) return true;
-  }
-  return false;
+bool HasItem(std::string_view list, std::string_view item) {
+  const std::vector<std::string_view> items = Pieces(list, ',');
+  return std::find(items.begin(), items.end(), item) != items.end();
 }
 
 }  // namespace
@@ -95,30 +137,28 @@ std::vector<ControlGroupLevel> MemoryGroupLevels(const std::string& groups,
   // Where the process sits: "0::path" in version 2, "n:memory,...:path" in version 1.
   std::optional<std::string> path2;
   std::optional<std::string> path1;
-  std::istringstream groupLines(groups);
-  for (std::string line; std::getline(groupLines, line);) {
+  for (std::string_view line : Pieces(groups, '\n')) {
     const size_t first = line.find(':');
     const size_t second = line.find(':', first + 1);
-    if (first == std::string::npos || second == std::string::npos) continue;
-    const std::string controllers = line.substr(first + 1, second - first - 1);
-    const std::string path = line.substr(second + 1);
+    if (first == std::string_view::npos || second == std::string_view::npos) continue;
+    const std::string_view controllers = line.substr(first + 1, second - first - 1);
+    const std::string_view path = line.substr(second + 1);
     if (line.substr(0, first) == "0" && controllers.empty()) path2 = path;
     if (HasItem(controllers, "memory")) path1 = path;
   }
   // Where the hierarchies are mounted: "id parent dev root mountpoint options... - type source
   // super-options".
   std::vector<ControlGroupLevel> levels;
-  std::istringstream mounts(mountInfo);
-  for (std::string line; std::getline(mounts, line);) {
-    const std::vector<std::string> words = Words(line);
+  for (std::string_view line : Pieces(mountInfo, '\n')) {
+    const std::vector<std::string_view> words = Words(line);
     const auto dash = std::find(words.begin(), words.end(), "-");
     if (words.size() < 5 || words.end() - dash < 4) continue;
-    const std::string& type = *(dash + 1);
+    const std::string_view type = *(dash + 1);
     const bool version2 = type == "cgroup2" && path2;
     const bool version1 = type == "cgroup" && path1 && HasItem(*(dash + 3), "memory");
     if (!version2 && !version1) continue;
-    const std::string& root = words[3];
-    const std::string& mountPoint = words[4];
+    const std::string_view root = words[3];
+    const std::string mountPoint(words[4]);
     std::string path = version2 ? *path2 : *path1;
     if (root != "/" && path.starts_with(root)) path = path.substr(root.size());
     std::string directory = mountPoint + (path == "/" ? "" : path);
@@ -138,9 +178,10 @@ int64_t RoomInGroup(const ControlGroupLevel& level) {
       FileNumber(at + (level.Version2 ? "/memory.current" : "/memory.usage_in_bytes"));
   if (!limit || !usage) return Unlimited;
   const std::string stat = FileText(at + "/memory.stat");
+  const std::vector<std::string_view> statWords = Words(stat);
   const std::string prefix = level.Version2 ? "" : "total_";
   const int64_t cache =
-      StatValue(stat, prefix + "inactive_file") + StatValue(stat, prefix + "active_file");
+      StatValue(statWords, prefix + "inactive_file") + StatValue(statWords, prefix + "active_file");
   return *limit - std::max<int64_t>(0, *usage - cache);
 }
 
@@ -151,9 +192,13 @@ std::vector<ControlGroupLevel> MemoryGroupLevels() {
 int64_t ProcessMemoryCap() {
   const int64_t page = ::sysconf(_SC_PAGESIZE);
   // statm: the whole address space and the data and stack, in pages.
-  std::istringstream statm(FileText("/proc/self/statm"));
-  int64_t total = 0, resident = 0, shared = 0, text = 0, library = 0, data = 0;
-  statm >> total >> resident >> shared >> text >> library >> data;
+  const std::string statm = FileText("/proc/self/statm");
+  const std::vector<std::string_view> pages = Words(statm);
+  const auto field = [&](size_t index) {
+    return index < pages.size() ? LeadingNumber(pages[index]).value_or(0) : 0;
+  };
+  const int64_t total = field(0);
+  const int64_t data = field(5);
   int64_t room = std::min(RoomUnder(RLIMIT_AS, total * page), RoomUnder(RLIMIT_DATA, data * page));
   static const std::vector<ControlGroupLevel> levels = MemoryGroupLevels();
   for (const ControlGroupLevel& level : levels) room = std::min(room, RoomInGroup(level));
