@@ -6,10 +6,10 @@
 namespace quillon::frontend {
 
 void InitProcessFacts() {
-  DecimalMark = platform::LocaleDecimalMark();
-  const platform::CodePageFacts codePage = platform::SystemCodePage();
-  DoubleByteSystem = codePage.DoubleByte;
-  LeadByteSet = codePage.Leads;
+  const platform::LocaleFacts locale = platform::UserLocaleFacts();
+  DecimalMark = locale.DecimalMark;
+  DoubleByteSystem = locale.CodePage.DoubleByte;
+  LeadByteSet = locale.CodePage.Leads;
   WideToAnsi = &platform::WideToAnsi;
   AnsiToWide = &platform::AnsiToWide;
   AdviseLargeBlock = &platform::AdviseLargeBlock;

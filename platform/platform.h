@@ -90,6 +90,12 @@ struct CodePageFacts {
   LeadBytes Leads;
 };
 CodePageFacts SystemCodePage();
+// Both of the above from one look-up of the locale, for the start of a program.
+struct LocaleFacts {
+  char DecimalMark = '.';
+  CodePageFacts CodePage;
+};
+LocaleFacts UserLocaleFacts();
 std::string WideToAnsi(std::u16string_view text);
 // The text in the ANSI code page when the code page holds every character of it as it is;
 // nothing when one would become a look-alike or the default character. A name that does not

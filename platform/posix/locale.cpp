@@ -181,8 +181,18 @@ class UserLocale {
   }
   UserLocale(const UserLocale&) = delete;
   UserLocale& operator=(const UserLocale&) = delete;
+  // Asked through the thread's locale: a statically linked C library answers nl_langinfo_l
+  // from the C locale instead, whatever locale it is given.
   const char* Item(nl_item item) const {
-    return locale_ != nullptr ? ::nl_langinfo_l(item, locale_) : ::nl_langinfo(item);
+    if (locale_ == nullptr) return ::nl_langinfo(item);
+    const locale_t saved = ::uselocale(locale_);
+    const char* value = ::nl_langinfo(item);
+    ::uselocale(saved);
+    return value;
+  }
+  char DecimalMark() const {
+    const char* mark = Item(RADIXCHAR);
+    return mark != nullptr && mark[0] != '\0' ? mark[0] : '.';
   }
 
  private:
@@ -227,13 +237,14 @@ std::string UserCodeset() {
   return user.Item(CODESET);
 }
 
-char LocaleDecimalMark() {
-  const UserLocale user;
-  const char* mark = user.Item(RADIXCHAR);
-  return mark != nullptr && mark[0] != '\0' ? mark[0] : '.';
-}
+char LocaleDecimalMark() { return UserLocale().DecimalMark(); }
 
 CodePageFacts SystemCodePage() { return CodePageFactsFor(UserCodeset()); }
+
+LocaleFacts UserLocaleFacts() {
+  const UserLocale user;
+  return {user.DecimalMark(), CodePageFactsFor(user.Item(CODESET))};
+}
 
 namespace {
 // One converter each way of use for the process, opened on first use; iconv keeps a state, so

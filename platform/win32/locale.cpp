@@ -41,6 +41,8 @@ CodePageFacts SystemCodePage() {
   return facts;
 }
 
+LocaleFacts UserLocaleFacts() { return {LocaleDecimalMark(), SystemCodePage()}; }
+
 namespace {
 // The text as WideCharToMultiByte converts it with the given flags; usedDefault, where given, is
 // set when a character had no code of its own.

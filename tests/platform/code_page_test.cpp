@@ -203,6 +203,10 @@ TEST(LocaleFacts, ComeFromTheUsersLocale) {
     EXPECT_EQ(LocaleDecimalMark(), c.decimalMark);
     EXPECT_EQ(UserCodeset(), c.codeset);
     EXPECT_EQ(SystemCodePage().DoubleByte, c.doubleByte);
+    const LocaleFacts facts = UserLocaleFacts();
+    EXPECT_EQ(facts.DecimalMark, c.decimalMark);
+    EXPECT_EQ(facts.CodePage.DoubleByte, c.doubleByte);
+    EXPECT_EQ(facts.CodePage.Leads, SystemCodePage().Leads);
   }
 }
 
