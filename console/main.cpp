@@ -22,6 +22,10 @@ class StderrSink final : public quillon::TextSink {
   bool IsCharacterDevice() const override { return false; }
 };
 
+quillon::ModuleFacts RunningModule() {
+  return {quillon::platform::ModuleFileName(), quillon::platform::ModuleBase()};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,5 +36,5 @@ int main(int argc, char** argv) {
   StderrSink stderrSink;
   OutputChannel out(stdoutSink);
   return RunQuillon(ProgramArguments(platform::ProcessCommandLine(argc, argv)), out, stderrSink,
-                    {platform::ModuleFileName(), platform::ModuleBase()});
+                    RunningModule);
 }

@@ -10,8 +10,8 @@ namespace quillon {
 namespace {
 
 int ReportException(const ExceptionFacts& error, OutputChannel& out, TextSink& errors,
-                    const ModuleFacts& module) {
-  const std::string text = ExceptionText(error, module);
+                    ModuleLookup module) {
+  const std::string text = ExceptionText(error, module());
   try {
     out.WriteLine(text);
     out.Flush();
@@ -24,7 +24,7 @@ int ReportException(const ExceptionFacts& error, OutputChannel& out, TextSink& e
 }  // namespace
 
 int RunQuillon(const std::vector<Argument>& arguments, OutputChannel& out, TextSink& errors,
-               const ModuleFacts& module) {
+               ModuleLookup module) {
   ExceptionFacts error;
   try {
     RunSteps(arguments, out);

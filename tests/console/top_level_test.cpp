@@ -22,7 +22,7 @@ class CollectingSink final : public TextSink {
   bool broken = false;
 };
 
-const ModuleFacts Module{"Quillon", 0};
+ModuleFacts Module() { return {"Quillon", 0}; }
 
 TEST(RunQuillon, TellsOnStandardErrorWhatStandardOutputDidNotTake) {
   CollectingSink output;
