@@ -20,4 +20,18 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 # The package depends on what the programs link (the C library, Qt for WQuillon), as found.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A statically linked Quillon carries its own GNU C library, which still loads the character set
+# converters of iconv from the system's at run time, and those work only with the version it was
+# built with: the package asks for that version.
+if(TARGET Quillon AND QUILLON_STATIC_LINKING AND QUILLON_HAS_STATIC_PIE)
+  set(probe ${PROJECT_BINARY_DIR}/c_library_version.cpp)
+  file(WRITE ${probe} "#include <features.h>\nc_library __GLIBC__ __GLIBC_MINOR__\n")
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -E -P ${probe} OUTPUT_VARIABLE version
+                  ERROR_QUIET)
+  if(version MATCHES "c_library ([0-9]+) ([0-9]+)")
+    math(EXPR next "${CMAKE_MATCH_2} + 1")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS
+        "libc6 (>= ${CMAKE_MATCH_1}.${CMAKE_MATCH_2}), libc6 (<< ${CMAKE_MATCH_1}.${next})")
+  endif()
+endif()
 include(CPack)
