@@ -1,6 +1,7 @@
 #include "convert/text_form/decimal_binary.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <string>
 
@@ -70,6 +71,23 @@ class SignificantDigits {
   int64_t last_ = -1;
   int64_t scale_ = 0;
 };
+
+constexpr auto PowersOfTen = [] {
+  std::array<uint64_t, 20> powers{};
+  uint64_t power = 1;
+  for (uint64_t& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// Leading zeros of the integer digits and, where they are all zeros, of the fraction digits.
+void SkipLeadingZeros(std::string_view& integer, std::string_view& fraction) {
+  while (!integer.empty() && integer.front() == '0') integer.remove_prefix(1);
+  if (!integer.empty()) return;
+  while (!fraction.empty() && fraction.front() == '0') fraction.remove_prefix(1);
+}
 
 // Decimal exponents past which every format overflows or rounds to zero: D × 10^Scale with n
 // digits lies in [10^(n+Scale-1), 10^(n+Scale)).
@@ -276,7 +294,55 @@ uint64_t IeeeBits(const BinaryNumber& number, const BinaryFormat& format, bool n
          (number.Significand & (integerBit - 1));
 }
 
+// The magnitude of the nearest count, ties to even, from the digits one by one; nothing where
+// it has more than 19 digits.
+std::optional<uint64_t> CountMagnitude(const SignificantDigits& digits) {
+  const int64_t n = digits.Count();
+  const int64_t scale = digits.Scale();
+  // Digits of the integer part, and the rounding by the first digit dropped and those after.
+  const int64_t integerDigits = n + scale;
+  if (integerDigits > 19) return std::nullopt;
+  uint64_t magnitude = 0;
+  for (int64_t i = 0; i < std::min(n, integerDigits); ++i)
+    magnitude = magnitude * 10 + static_cast<uint64_t>(digits.Digit(i));
+  for (int64_t i = n; i < integerDigits; ++i) magnitude *= 10;
+  if (integerDigits >= 0 && integerDigits < n) {
+    const int first = digits.Digit(integerDigits);
+    const bool beyond = integerDigits + 1 < n;  // the last significant digit is never 0
+    if (first > 5 || (first == 5 && (beyond || (magnitude & 1) != 0))) ++magnitude;
+  }
+  return magnitude;
+}
+
+// The same from the digits in a word: a division by the power of ten dropped and its remainder
+// against the half.
+std::optional<uint64_t> CountMagnitude(const SignificantWord& word) {
+  int n = 1;
+  while (n < 20 && word.Digits >= PowersOfTen[static_cast<size_t>(n)]) ++n;
+  if (word.Scale >= 0) {
+    if (n + word.Scale > 19) return std::nullopt;
+    return word.Digits * PowersOfTen[static_cast<size_t>(word.Scale)];
+  }
+  if (-word.Scale > n) return uint64_t{0};
+  const uint64_t unit = PowersOfTen[static_cast<size_t>(-word.Scale)];
+  uint64_t magnitude = word.Digits / unit;
+  const uint64_t rest = word.Digits % unit, half = unit / 2;
+  if (rest > half || (rest == half && (magnitude & 1) != 0)) ++magnitude;
+  return magnitude;
+}
+
 }  // namespace
+
+std::optional<SignificantWord> GatherWord(const DecimalText& decimal) {
+  std::string_view integer = decimal.IntegerDigits, fraction = decimal.FractionDigits;
+  const auto fractionCount = static_cast<int64_t>(fraction.size());
+  SkipLeadingZeros(integer, fraction);
+  if (integer.size() + fraction.size() > 19) return std::nullopt;
+  uint64_t digits = 0;
+  for (const std::string_view part : {integer, fraction})
+    for (const char d : part) digits = digits * 10 + static_cast<uint64_t>(d - '0');
+  return WordOf(digits, decimal.Exponent - fractionCount);
+}
 
 std::optional<BinaryNumber> NearestBinaryExact(const DecimalText& decimal,
                                                const BinaryFormat& format) {
@@ -286,6 +352,14 @@ std::optional<BinaryNumber> NearestBinaryExact(const DecimalText& decimal,
 }
 
 std::optional<BinaryNumber> NearestBinary(const DecimalText& decimal, const BinaryFormat& format) {
+  if (decimal.Word) {
+    const SignificantWord& word = *decimal.Word;
+    if (word.Digits == 0) return BinaryNumber{};
+    if (word.Scale >= LowestQuickScale && word.Scale <= HighestQuickScale) {
+      if (auto number = RoundQuickly(word.Digits, word.Scale, true, format)) return number;
+    }
+    return FromRounding(RoundExactly(SignificantDigits(decimal), format));
+  }
   const SignificantDigits digits(decimal);
   if (digits.Zero()) return BinaryNumber{};
   const int64_t used = std::min<int64_t>(digits.Count(), 19);
@@ -326,22 +400,17 @@ std::optional<uint64_t> NearestDoubleOf(const DecimalText& decimal) {
 }
 
 std::optional<int64_t> NearestCountOf(const DecimalText& decimal) {
-  const SignificantDigits digits(decimal);
-  if (digits.Zero()) return 0;
-  const int64_t n = digits.Count();
-  const int64_t scale = digits.Scale();
-  // Digits of the integer part, and the rounding by the first digit dropped and those after.
-  const int64_t integerDigits = n + scale;
-  if (integerDigits > 19) return std::nullopt;
-  uint64_t magnitude = 0;
-  for (int64_t i = 0; i < std::min(n, integerDigits); ++i)
-    magnitude = magnitude * 10 + static_cast<uint64_t>(digits.Digit(i));
-  for (int64_t i = n; i < integerDigits; ++i) magnitude *= 10;
-  if (integerDigits >= 0 && integerDigits < n) {
-    const int first = digits.Digit(integerDigits);
-    const bool beyond = integerDigits + 1 < n;  // the last significant digit is never 0
-    if (first > 5 || (first == 5 && (beyond || (magnitude & 1) != 0))) ++magnitude;
+  std::optional<uint64_t> count;
+  if (decimal.Word) {
+    if (decimal.Word->Digits == 0) return 0;
+    count = CountMagnitude(*decimal.Word);
+  } else {
+    const SignificantDigits digits(decimal);
+    if (digits.Zero()) return 0;
+    count = CountMagnitude(digits);
   }
+  if (!count) return std::nullopt;
+  uint64_t magnitude = *count;
   constexpr uint64_t Largest = uint64_t{1} << 63;  // the magnitude of the most negative count
   constexpr uint64_t TextOfLargest = 9223372036854780000u;  // 9.22337203685478E18
   const uint64_t limit = decimal.Negative ? Largest : Largest - 1;

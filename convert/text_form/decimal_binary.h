@@ -11,13 +11,24 @@
 
 namespace quillon {
 
+// The significant digits of a decimal where there are at most 19 of them: Digits × 10^Scale,
+// Digits without trailing zeros (0 for the number zero), as the parser gathers them in the
+// pass that finds the number's end.
+struct SignificantWord {
+  uint64_t Digits = 0;
+  int64_t Scale = 0;
+};
+
 // A decimal number as the text spells it: the digits before and after the mark (only '0' to
-// '9') and the exponent, which the parser saturates far beyond any that can matter.
+// '9') and the exponent, which the parser saturates far beyond any that can matter; and, where
+// they fit, its significant digits in a word, which spare the conversions another look at the
+// digits (without it they find the same themselves).
 struct DecimalText {
   bool Negative = false;
   std::string_view IntegerDigits;
   std::string_view FractionDigits;
   int64_t Exponent = 0;
+  std::optional<SignificantWord> Word;
 };
 
 // A binary format: Precision significand bits; a number is Significand × 2^Exponent with
@@ -45,6 +56,20 @@ struct BinaryNumber {
 std::optional<BinaryNumber> NearestBinary(const DecimalText& decimal, const BinaryFormat& format);
 std::optional<BinaryNumber> NearestBinaryExact(const DecimalText& decimal,
                                                const BinaryFormat& format);
+
+// The significant digits of the decimal's integer and fraction digits in a word, or nothing
+// where there are more than 19.
+std::optional<SignificantWord> GatherWord(const DecimalText& decimal);
+
+// digits × 10^scale as a significant word: the digits' trailing zeros moved into the scale.
+inline SignificantWord WordOf(uint64_t digits, int64_t scale) {
+  if (digits == 0) return {};
+  while (digits % 10 == 0) {
+    digits /= 10;
+    ++scale;
+  }
+  return {digits, scale};
+}
 
 std::optional<Extended80> NearestExtendedOf(const DecimalText& decimal);
 std::optional<uint32_t> NearestSingleOf(const DecimalText& decimal);  // IEEE bits

@@ -38,22 +38,6 @@ constexpr int64_t ExponentCeiling = int64_t{1} << 50;
 
 }  // namespace
 
-const std::array<uint8_t, 256> TextFormParser::Classes = [] {
-  std::array<uint8_t, 256> classes{};
-  for (int c : {' ', '\t', '\r', '\n'}) classes[static_cast<size_t>(c)] |= cc::Blank;
-  for (int c = 0; c < 256; ++c) {
-    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 128;
-    const bool digit = c >= '0' && c <= '9';
-    const bool hex = digit || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-    auto& k = classes[static_cast<size_t>(c)];
-    if (letter) k |= cc::NameStart | cc::NamePart;
-    if (digit) k |= cc::Digit | cc::NamePart;
-    if (c == '.') k |= cc::NamePart;
-    if (hex) k |= cc::Hex;
-  }
-  return classes;
-}();
-
 TextFormParser::TextFormParser(std::span<const uint8_t> text, ByteSink& sink,
                                const TextFormOptions& options)
     : begin_(text.data()),
@@ -183,6 +167,13 @@ void TextFormParser::ParseObjectBody(const Header& header, int64_t at) {
     const int64_t wordAt = Offset();
     const std::string_view word = TakeName();
     if (word.empty()) FailHere(text_messages::ExpectedPropertyOrEnd);
+    // A property line goes on with " = " but for a hand-written text.
+    if (end_ - p_ >= 3 && p_[0] == ' ' && p_[1] == '=' && p_[2] == ' ' && !children) {
+      p_ += 3;
+      WriteName(word, wordAt);
+      ParseValue(word);
+      continue;
+    }
     SkipBlanks();
     if (Is('=')) {
       if (children) Fail(wordAt, Joined(text_messages::ExpectedChildOrEnd, word));
@@ -223,14 +214,12 @@ void TextFormParser::ParseValue(std::string_view property) {
     case '<': ParseCollection(); return;
     case '{': ParseBinary(); return;
     case '-':
-      if (!TakeSmallInteger()) ParseNumber();
-      return;
     case '+':
     case '$': ParseNumber(); return;
     default: break;
   }
   if (HasClass(c, cc::Digit)) {
-    if (!TakeSmallInteger()) ParseNumber();
+    ParseNumber();
     return;
   }
   if (!HasClass(c, cc::NameStart)) {
@@ -259,35 +248,24 @@ void TextFormParser::ParseValue(std::string_view property) {
 }
 
 void TextFormParser::WriteInteger(int64_t value) {
+  // Room for the widest kind, given back past the one chosen.
+  uint8_t* place = sink_.Claim(9);
+  StoreEight(place + 1, static_cast<uint64_t>(value));
+  size_t unused;
   if (value >= INT8_MIN && value <= INT8_MAX) {
-    uint8_t* place = sink_.Claim(2);
     place[0] = svInt8;
-    place[1] = static_cast<uint8_t>(value);
+    unused = 7;
   } else if (value >= INT16_MIN && value <= INT16_MAX) {
-    sink_.Put(svInt16);
-    sink_.PutLittleEndian(static_cast<uint64_t>(value), 2);
+    place[0] = svInt16;
+    unused = 6;
   } else if (value >= INT32_MIN && value <= INT32_MAX) {
-    sink_.Put(svInt32);
-    sink_.PutLittleEndian(static_cast<uint64_t>(value), 4);
+    place[0] = svInt32;
+    unused = 4;
   } else {
-    sink_.Put(svInt64);
-    sink_.PutLittleEndian(static_cast<uint64_t>(value), 8);
+    place[0] = svInt64;
+    unused = 0;
   }
-}
-
-// Most numbers of a form are integers of a few digits: they are written here at once, and
-// anything longer or with a mark, exponent or letter is left to ParseNumber.
-bool TextFormParser::TakeSmallInteger() {
-  const uint8_t* q = p_;
-  const bool negative = *q == '-';
-  if (negative) ++q;
-  const uint8_t* digits = q;
-  int64_t value = 0;
-  while (q != end_ && q - digits < 18 && HasClass(*q, cc::Digit)) value = value * 10 + (*q++ - '0');
-  if (q == digits || (q != end_ && HasClass(*q, cc::NamePart))) return false;
-  p_ = q;
-  WriteInteger(negative ? -value : value);
-  return true;
+  sink_.Shrink(sink_.Size() - unused);
 }
 
 // A child position or item index: an integer the reader takes as svInt8, svInt16 or svInt32.
@@ -336,29 +314,40 @@ bool TextFormParser::ParseSpecialNumber(bool negative) {
   return true;
 }
 
+// Most numbers of a form are integers, and all but a few of the others begin with digits:
+// those are taken in one pass, the integers written at once and the rest carried on from where
+// their digits end.
 void TextFormParser::ParseNumber() {
+  const bool negative = *p_ == '-';
+  const uint8_t* digits = p_ + (negative ? 1 : 0);
+  uint64_t value = 0;
+  int64_t count = 0;
+  const uint8_t* after = TakeDigits(digits, end_, value, count);
+  if (count == 0 || count > 19) return ParseNumberFromSign();
+  if (after == end_ || !HasClass(*after, cc::NamePart)) {
+    if (value > (negative ? uint64_t{1} << 63 : INT64_MAX)) return ParseNumberFromSign();
+    p_ = after;
+    WriteInteger(negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value));
+    return;
+  }
   const int64_t at = Offset();
-  DecimalText decimal;
+  p_ = after;
+  ParseNumberTail(at, negative, digits, value, count);
+}
+
+// Every number from its sign on: the hexadecimal ones, INF and NAN, and the integers that are
+// too long or out of range.
+void TextFormParser::ParseNumberFromSign() {
+  const int64_t at = Offset();
+  bool negative = false;
   if (Is('-') || Is('+')) {
-    decimal.Negative = Peek() == '-';
+    negative = Peek() == '-';
     ++p_;
-    if (decimal.Negative && Is('I')) {
+    if (negative && Is('I')) {
       if (ParseSpecialNumber(true)) return;
       Fail(at + 1, text_messages::ExpectedDigit);
     }
   }
-  const auto view = [](const uint8_t* from, const uint8_t* to) {
-    return std::string_view(reinterpret_cast<const char*>(from), static_cast<size_t>(to - from));
-  };
-  const auto checkEnd = [&] {
-    if (!AtEnd() && HasClass(Peek(), cc::NamePart))
-      FailHere(Joined(text_messages::UnexpectedAfterNumber, view(begin_ + at, p_ + 1)));
-  };
-  const auto outOfRange = [&](std::string_view kind) {
-    Fail(at, Joined(Joined(text_messages::OutOfRange, kind),
-                    Joined(": ", view(begin_ + at, p_).substr(0, 64))));
-  };
-
   if (Is('$')) {
     ++p_;
     const uint8_t* digits = p_;
@@ -372,27 +361,45 @@ void TextFormParser::ParseNumber() {
       ++p_;
     }
     if (p_ == digits) FailHere(text_messages::ExpectedHexDigit);
-    checkEnd();
-    if (tooLarge || magnitude > (decimal.Negative ? uint64_t{1} << 63 : INT64_MAX))
-      outOfRange(text_messages::KindInteger);
-    WriteInteger(decimal.Negative ? static_cast<int64_t>(0 - magnitude)
-                                  : static_cast<int64_t>(magnitude));
+    FailIfNamePartFollows(at);
+    if (tooLarge || magnitude > (negative ? uint64_t{1} << 63 : INT64_MAX))
+      FailOutOfRange(at, text_messages::KindInteger);
+    WriteInteger(negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude));
     return;
   }
-
   const uint8_t* digits = p_;
-  while (!AtEnd() && HasClass(Peek(), cc::Digit)) ++p_;
-  if (p_ == digits) FailHere(text_messages::ExpectedDigit);
-  decimal.IntegerDigits = view(digits, p_);
-  bool floating = false;
+  uint64_t value = 0;
+  int64_t count = 0;
+  p_ = TakeDigits(p_, end_, value, count);
+  if (count == 0) FailHere(text_messages::ExpectedDigit);
+  // Every mark, exponent or suffix is a name's part, so an integer ends where none follows.
+  if (!AtEnd() && HasClass(Peek(), cc::NamePart))
+    return ParseNumberTail(at, negative, digits, value, count);
+  if (count > 19) {
+    std::string_view text = TextBetween(digits, p_);
+    while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
+    if (text.size() > 19) FailOutOfRange(at, text_messages::KindInteger);
+    value = 0;
+    TakeDigitsPlain(reinterpret_cast<const uint8_t*>(text.data()), p_, value, count);
+  }
+  if (value > (negative ? uint64_t{1} << 63 : INT64_MAX))
+    FailOutOfRange(at, text_messages::KindInteger);
+  WriteInteger(negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value));
+}
+
+// A number from the end of its integer digits, which value and count hold: the fraction goes on
+// into the same word, then come the exponent and the suffix.
+void TextFormParser::ParseNumberTail(int64_t at, bool negative, const uint8_t* digits,
+                                     uint64_t value, int64_t count) {
+  DecimalText decimal;
+  decimal.Negative = negative;
+  decimal.IntegerDigits = TextBetween(digits, p_);
   if (Is('.')) {
-    floating = true;
     const uint8_t* fraction = ++p_;
-    while (!AtEnd() && HasClass(Peek(), cc::Digit)) ++p_;
-    decimal.FractionDigits = view(fraction, p_);
+    p_ = TakeDigits(p_, end_, value, count);
+    decimal.FractionDigits = TextBetween(fraction, p_);
   }
   if (Is('E') || Is('e')) {
-    floating = true;
     ++p_;
     bool negativeExponent = false;
     if (Is('-') || Is('+')) {
@@ -412,55 +419,55 @@ void TextFormParser::ParseNumber() {
     const uint8_t letter = static_cast<uint8_t>(Peek() | 0x20);
     if (letter == 's' || letter == 'c' || letter == 'd') {
       kind = letter;
-      floating = true;
       ++p_;
     }
   }
-  checkEnd();
-
-  if (!floating) {
-    std::string_view text = decimal.IntegerDigits;
-    while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
-    if (text.size() > 19) outOfRange(text_messages::KindInteger);
-    uint64_t magnitude = 0;
-    for (char d : text) magnitude = magnitude * 10 + static_cast<uint64_t>(d - '0');
-    if (magnitude > (decimal.Negative ? uint64_t{1} << 63 : INT64_MAX))
-      outOfRange(text_messages::KindInteger);
-    WriteInteger(decimal.Negative ? static_cast<int64_t>(0 - magnitude)
-                                  : static_cast<int64_t>(magnitude));
-    return;
-  }
+  FailIfNamePartFollows(at);
+  decimal.Word =
+      count <= 19
+          ? WordOf(value, decimal.Exponent - static_cast<int64_t>(decimal.FractionDigits.size()))
+          : GatherWord(decimal);
   switch (kind) {
     case 's': {
       const auto bits = NearestSingleOf(decimal);
-      if (!bits) outOfRange(text_messages::KindSingle);
+      if (!bits) FailOutOfRange(at, text_messages::KindSingle);
       sink_.Put(svSingle);
       sink_.PutLittleEndian(*bits, 4);
       return;
     }
     case 'd': {
       const auto bits = NearestDoubleOf(decimal);
-      if (!bits) outOfRange(text_messages::KindDate);
+      if (!bits) FailOutOfRange(at, text_messages::KindDate);
       sink_.Put(svDate);
       sink_.PutLittleEndian(*bits, 8);
       return;
     }
     case 'c': {
-      const auto count = NearestCountOf(decimal);
-      if (!count) outOfRange(text_messages::KindCurrency);
+      const auto currency = NearestCountOf(decimal);
+      if (!currency) FailOutOfRange(at, text_messages::KindCurrency);
       sink_.Put(svCurrency);
-      sink_.PutLittleEndian(static_cast<uint64_t>(*count), 8);
+      sink_.PutLittleEndian(static_cast<uint64_t>(*currency), 8);
       return;
     }
     default: {
-      const auto value = NearestExtendedOf(decimal);
-      if (!value) outOfRange(text_messages::KindExtended);
+      const auto extended = NearestExtendedOf(decimal);
+      if (!extended) FailOutOfRange(at, text_messages::KindExtended);
       uint8_t* place = sink_.Claim(11);
       place[0] = svExtended;
-      std::memcpy(place + 1, value->Bytes.data(), 10);
+      std::memcpy(place + 1, extended->Bytes.data(), 10);
       return;
     }
   }
+}
+
+void TextFormParser::FailIfNamePartFollows(int64_t at) const {
+  if (!AtEnd() && HasClass(Peek(), cc::NamePart))
+    FailHere(Joined(text_messages::UnexpectedAfterNumber, TextBetween(begin_ + at, p_ + 1)));
+}
+
+void TextFormParser::FailOutOfRange(int64_t at, std::string_view kind) const {
+  Fail(at, Joined(Joined(text_messages::OutOfRange, kind),
+                  Joined(": ", TextBetween(begin_ + at, p_).substr(0, 64))));
 }
 
 void TextFormParser::ParseSet() {

@@ -14,17 +14,9 @@
 #include "convert/text_form/byte_sink.h"
 #include "convert/text_form/decimal_binary.h"
 #include "convert/text_form/text_form.h"
+#include "convert/text_form/text_scan.h"
 
 namespace quillon {
-
-// What each byte can be in the text, a table lookup each.
-namespace char_class {
-inline constexpr uint8_t Blank = 1;      // space, tab, carriage return, line feed
-inline constexpr uint8_t NameStart = 2;  // letters, '_' and every byte above 127
-inline constexpr uint8_t NamePart = 4;   // NameStart, digits and '.'
-inline constexpr uint8_t Digit = 8;
-inline constexpr uint8_t Hex = 16;
-}  // namespace char_class
 
 class TextFormParser {
  public:
@@ -46,21 +38,21 @@ class TextFormParser {
   bool AtEnd() const { return p_ == end_; }
   uint8_t Peek() const { return *p_; }
   bool Is(uint8_t c) const { return p_ != end_ && *p_ == c; }
-  static bool HasClass(uint8_t c, uint8_t kind) { return (Classes[c] & kind) != 0; }
-  void SkipBlanks() {
-    while (p_ != end_ && HasClass(*p_, char_class::Blank)) ++p_;
-  }
+  static bool HasClass(uint8_t c, uint8_t kind) { return char_class::Has(c, kind); }
+  void SkipBlanks() { p_ = BlanksEnd(p_, end_); }
   // A name, or an empty view where none begins.
   std::string_view TakeName() {
     const uint8_t* start = p_;
     if (p_ == end_ || !HasClass(*p_, char_class::NameStart)) return {};
-    ++p_;
-    while (p_ != end_ && HasClass(*p_, char_class::NamePart)) ++p_;
+    p_ = NamePartsEnd(p_ + 1, end_);
     return {reinterpret_cast<const char*>(start), static_cast<size_t>(p_ - start)};
   }
   std::string_view ExpectName(std::string_view what);
   void ExpectChar(uint8_t c, std::string_view what);
   int64_t Offset() const { return p_ - begin_; }
+  static std::string_view TextBetween(const uint8_t* from, const uint8_t* to) {
+    return {reinterpret_cast<const char*>(from), static_cast<size_t>(to - from)};
+  }
   // Where a name taken from the text begins; 0 for an empty one, which never fails.
   int64_t OffsetOf(std::string_view name) const {
     return name.empty() ? 0 : reinterpret_cast<const uint8_t*>(name.data()) - begin_;
@@ -90,10 +82,13 @@ class TextFormParser {
                   name.size() - ShortCopyLimit);
   }
   [[noreturn]] void FailNameTooLong(std::string_view name, int64_t at) const;
-  bool TakeSmallInteger();
   void WriteInteger(int64_t value);
-  void WriteSmallInteger(int64_t value, int64_t at, std::string_view what);
   void ParseNumber();
+  void ParseNumberFromSign();
+  void ParseNumberTail(int64_t at, bool negative, const uint8_t* digits, uint64_t value,
+                       int64_t count);
+  void FailIfNamePartFollows(int64_t at) const;
+  [[noreturn]] void FailOutOfRange(int64_t at, std::string_view kind) const;
   bool ParseSpecialNumber(bool negative);
   int64_t ParseIntegerOnly(std::string_view what);
   void ParseString();
@@ -105,8 +100,6 @@ class TextFormParser {
   void ParseList();
   void ParseCollection();
   void ParseBinary();
-
-  static const std::array<uint8_t, 256> Classes;
 
   const uint8_t* begin_;
   const uint8_t* p_;

@@ -148,14 +148,46 @@ std::string RandomDecimal(uint64_t& state, int span) {
   return decimal;
 }
 
+// Both quick ways, from the digits and from the word the parser gathers, against the exact one.
 TEST(NearestBinary, QuickWayAgreesWithItsExactTwin) {
   uint64_t state = 2026;
   for (int i = 0; i < 20000; ++i) {
     const std::string text = RandomDecimal(state, i % 2 ? 30 : 4950);
     SCOPED_TRACE(text);
     const Decimal decimal(text);
+    DecimalText withWord = decimal.value;
+    withWord.Word = GatherWord(withWord);
     for (const BinaryFormat& format : {SingleFormat, DoubleFormat, ExtendedFormat}) {
-      ASSERT_EQ(NearestBinary(decimal.value, format), NearestBinaryExact(decimal.value, format));
+      const auto exact = NearestBinaryExact(decimal.value, format);
+      ASSERT_EQ(NearestBinary(decimal.value, format), exact);
+      ASSERT_EQ(NearestBinary(withWord, format), exact);
+    }
+  }
+}
+
+TEST(GatherWord, TakesTheSignificantDigitsWhereAWordHoldsThem) {
+  const struct {
+    const char* Text;
+    std::optional<SignificantWord> Word;
+  } rows[] = {
+      {"0", SignificantWord{0, 0}},
+      {"000.000", SignificantWord{0, 0}},
+      {"1.50", SignificantWord{15, -1}},
+      {"1200E3", SignificantWord{12, 5}},
+      {"0.000116781300833764", SignificantWord{116781300833764, -18}},
+      {"-5.27046085190646E-5", SignificantWord{527046085190646, -19}},
+      {"9999999999999999999", SignificantWord{9999999999999999999u, 0}},
+      {"00001234567890.123456789", SignificantWord{1234567890123456789, -9}},
+      {"12345678901234567890", std::nullopt},  // 20 digits, though the last is a zero
+      {"1.0000000000000000001", std::nullopt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Text);
+    const auto word = GatherWord(Decimal(row.Text).value);
+    ASSERT_EQ(word.has_value(), row.Word.has_value());
+    if (word) {
+      EXPECT_EQ(word->Digits, row.Word->Digits);
+      EXPECT_EQ(word->Scale, row.Word->Scale);
     }
   }
 }
@@ -200,7 +232,25 @@ TEST(NearestCount, RoundsToTheNearestCountTiesToEven) {
               {"1E19", std::nullopt}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Text);
-    EXPECT_EQ(NearestCountOf(Decimal(row.Text).value), row.Count);
+    const Decimal text(row.Text);
+    DecimalText decimal = text.value;
+    EXPECT_EQ(NearestCountOf(decimal), row.Count);
+    decimal.Word = GatherWord(decimal);
+    EXPECT_EQ(NearestCountOf(decimal), row.Count);
+  }
+}
+
+// The count from the gathered word against the count from the digits one by one.
+TEST(NearestCount, WordAgreesWithTheDigits) {
+  uint64_t state = 99;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string text = RandomDecimal(state, 20);
+    SCOPED_TRACE(text);
+    const Decimal split(text);
+    DecimalText decimal = split.value;
+    const auto fromDigits = NearestCountOf(decimal);
+    decimal.Word = GatherWord(decimal);
+    ASSERT_EQ(NearestCountOf(decimal), fromDigits);
   }
 }
 

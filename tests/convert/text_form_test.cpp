@@ -10,6 +10,7 @@
 #include "convert/form_text.h"
 #include "convert/process_facts.h"
 #include "convert/reader.h"
+#include "convert/text_form/decimal_binary.h"
 #include "convert/text_form/hex_pairs.h"
 #include "tests/convert/nearest_extended.h"
 #include "tests/support/form_builder.h"
@@ -118,6 +119,80 @@ TEST(TextForm, ChoosesTheKindOfEachValueAsTheEnvironmentDoes) {
     const Back back = ToStream(WithValue(row.Text));
     EXPECT_EQ(back.Error, "");
     EXPECT_EQ(back.Bytes, Form(row.Value).End().End().Stream());
+  }
+}
+
+// The parser gathers a number's digits in the pass that finds its end; each must come out as the
+// conversions give it from the digits alone. Integers of every length and sign, and decimals
+// with leading and trailing zeros, exponents and each suffix.
+TEST(TextForm, NumbersComeOutAsTheirDigitsConvert) {
+  uint64_t state = 5;
+  const auto next = [&](uint64_t below) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return (state >> 33) % below;
+  };
+  const auto digits = [&](uint64_t count) {
+    std::string text;
+    while (text.size() < count) text.push_back(static_cast<char>('0' + next(10)));
+    return text;
+  };
+  for (int i = 0; i < 6000; ++i) {
+    const bool negative = next(2) != 0;
+    std::string integer(next(4) == 0 ? next(3) : 0, '0');
+    integer.append(digits(1 + next(19)));
+    SCOPED_TRACE(integer);
+    if (i % 3 == 0) {
+      integer = integer.substr(0, 18);
+      const int64_t magnitude = std::stoll(integer);
+      const int64_t value = negative ? -magnitude : magnitude;
+      Form expected = Holding();
+      if (value >= INT8_MIN && value <= INT8_MAX)
+        expected.Int8(static_cast<int8_t>(value));
+      else if (value >= INT16_MIN && value <= INT16_MAX)
+        expected.Int16(static_cast<int16_t>(value));
+      else if (value >= INT32_MIN && value <= INT32_MAX)
+        expected.Int32(static_cast<int32_t>(value));
+      else
+        expected.Int64(value);
+      ASSERT_EQ(ToStream(WithValue(std::string(negative ? "-" : "").append(integer))).Bytes,
+                expected.End().End().Stream());
+      continue;
+    }
+    std::string fraction(next(3) == 0 ? next(6) : 0, '0');
+    fraction.append(digits(next(16))).append(next(3), '0');
+    const int64_t exponent = next(3) == 0 ? static_cast<int64_t>(next(61)) - 30 : 0;
+    DecimalText decimal{negative, integer, fraction, exponent, std::nullopt};
+    std::string text(negative ? "-" : "");
+    text.append(integer).append(".").append(fraction);
+    if (exponent != 0) text.append("E").append(std::to_string(exponent));
+    SCOPED_TRACE(text);
+    Form expected = Holding();
+    // Each kind where the number lies within its range, else the next.
+    switch (i % 4) {
+      case 0:
+        if (const auto bits = NearestSingleOf(decimal)) {
+          text += "s";
+          expected.Single(*bits);
+          break;
+        }
+        [[fallthrough]];
+      case 1:
+        if (const auto bits = NearestDoubleOf(decimal)) {
+          text += "d";
+          expected.Date(*bits);
+          break;
+        }
+        [[fallthrough]];
+      case 2:
+        if (const auto count = NearestCountOf(decimal)) {
+          text += "c";
+          expected.Currency(*count);
+          break;
+        }
+        [[fallthrough]];
+      default: expected.Extended(*NearestExtendedOf(decimal));
+    }
+    ASSERT_EQ(ToStream(WithValue(text)).Bytes, expected.End().End().Stream());
   }
 }
 

@@ -1,0 +1,177 @@
+// The runs the parser steps over most: blanks between tokens, the bytes of a name and the
+// digits of a number. The quick scans take sixteen bytes at a time with SSE2 where the
+// processor has it and sixteen bytes remain, the digits eight at a time in one word where eight
+// remain; each ends in its plain twin, a byte at a time, which tests hold it against.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quillon {
+
+// What each byte can be in the text.
+namespace char_class {
+inline constexpr uint8_t Blank = 1;      // space, tab, carriage return, line feed
+inline constexpr uint8_t NameStart = 2;  // letters, '_' and every byte above 127
+inline constexpr uint8_t NamePart = 4;   // NameStart, digits and '.'
+inline constexpr uint8_t Digit = 8;
+inline constexpr uint8_t Hex = 16;
+
+inline constexpr std::array<uint8_t, 256> Table = [] {
+  std::array<uint8_t, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 128;
+    const bool digit = c >= '0' && c <= '9';
+    const bool hex = digit || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    uint8_t k = 0;
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') k |= Blank;
+    if (letter) k |= NameStart | NamePart;
+    if (digit) k |= Digit | NamePart;
+    if (c == '.') k |= NamePart;
+    if (hex) k |= Hex;
+    classes[static_cast<size_t>(c)] = k;
+  }
+  return classes;
+}();
+
+inline bool Has(uint8_t c, uint8_t kind) { return (Table[c] & kind) != 0; }
+}  // namespace char_class
+
+// The first byte at or after p that is not of the class, or end.
+inline const uint8_t* ClassEndPlain(const uint8_t* p, const uint8_t* end, uint8_t kind) {
+  while (p != end && char_class::Has(*p, kind)) ++p;
+  return p;
+}
+
+namespace scan_detail {
+#if defined(__SSE2__)
+// A bit for each of the sixteen bytes that is a blank.
+inline unsigned BlankMask(__m128i v) {
+  const __m128i blank = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
+  return static_cast<unsigned>(_mm_movemask_epi8(blank));
+}
+// A byte lies in [low, low + count) when, moved so that low lands on -128, it is below
+// -128 + count as a signed byte.
+inline __m128i InRange(__m128i v, int low, int count) {
+  return _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - low))),
+                        _mm_set1_epi8(static_cast<char>(-128 + count)));
+}
+// Letters in either case (a capital with bit 5 set is its small letter), digits, '_', '.' and
+// the bytes above 127, whose sign bit the mask takes as it is.
+inline unsigned NamePartMask(__m128i v) {
+  const __m128i letter = InRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);
+  const __m128i marks =
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')), _mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
+  const __m128i part =
+      _mm_or_si128(_mm_or_si128(letter, InRange(v, '0', 10)), _mm_or_si128(marks, v));
+  return static_cast<unsigned>(_mm_movemask_epi8(part));
+}
+// The first byte of the run at p that is outside the class, or nothing where sixteen bytes no
+// longer remain before it is found; p then stands where the plain way goes on.
+template <unsigned (*Mask)(__m128i)>
+inline const uint8_t* RunEnd(const uint8_t*& p, const uint8_t* end) {
+  while (end - p >= 16) {
+    const unsigned outside = ~Mask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) & 0xFFFFu;
+    if (outside != 0) return p + std::countr_zero(outside);
+    p += 16;
+  }
+  return nullptr;
+}
+#endif
+}  // namespace scan_detail
+
+// Most calls meet no blank at all, and the first byte tells.
+inline const uint8_t* BlanksEnd(const uint8_t* p, const uint8_t* end) {
+  if (p == end || !char_class::Has(*p, char_class::Blank)) return p;
+#if defined(__SSE2__)
+  if (const uint8_t* found = scan_detail::RunEnd<scan_detail::BlankMask>(p, end)) return found;
+#endif
+  return ClassEndPlain(p, end, char_class::Blank);
+}
+
+inline const uint8_t* NamePartsEnd(const uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__)
+  if (const uint8_t* found = scan_detail::RunEnd<scan_detail::NamePartMask>(p, end)) return found;
+#endif
+  return ClassEndPlain(p, end, char_class::NamePart);
+}
+
+namespace scan_detail {
+// Eight bytes, the first in the lowest byte.
+inline uint64_t LoadEight(const uint8_t* p) {
+  uint64_t x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&x, p, 8);
+  } else {
+    for (int i = 0; i < 8; ++i) x |= uint64_t{p[i]} << (8 * i);
+  }
+  return x;
+}
+// The high bit of each byte that is no digit, exact up to the first such byte: a byte above
+// '9' reaches 128 when 0x46 is added, one below '0' wraps when 0x30 is taken away, and only
+// the bytes behind the first of them see the carry or the borrow.
+inline uint64_t NonDigitBits(uint64_t x) {
+  return ((x + 0x4646464646464646u) | (x - 0x3030303030303030u)) & 0x8080808080808080u;
+}
+// The digits in the low nibbles of the word's bytes, the first digit lowest, as a number:
+// pairs, then fours, then the eight joined by multiplications that keep their lanes apart.
+inline uint64_t EightDigitsValue(uint64_t x) {
+  x = ((x & 0x0F0F0F0F0F0F0F0Fu) * 2561) >> 8;
+  x = ((x & 0x00FF00FF00FF00FFu) * 6553601) >> 16;
+  return ((x & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32;
+}
+inline constexpr uint64_t Tens[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+}  // namespace scan_detail
+
+// Eight bytes written at p, the lowest first.
+inline void StoreEight(uint8_t* p, uint64_t x) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &x, 8);
+  } else {
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(x >> (8 * i));
+  }
+}
+
+// Steps over the digits at p, each taken into value as value × 10 + digit and counted; past 19
+// digits value is no longer the number they spell, which the count tells. The plain twin takes
+// one digit at a time.
+inline const uint8_t* TakeDigitsPlain(const uint8_t* p, const uint8_t* end, uint64_t& value,
+                                      int64_t& count) {
+  for (; p != end && char_class::Has(*p, char_class::Digit); ++p, ++count)
+    value = value * 10 + static_cast<uint64_t>(*p - '0');
+  return p;
+}
+
+// Eight bytes at a time where eight remain: a whole word of digits is taken in one step, and in
+// the word that ends the run the digits before its first other byte are moved to the top behind
+// zeros, the bytes after them falling out.
+inline const uint8_t* TakeDigits(const uint8_t* p, const uint8_t* end, uint64_t& value,
+                                 int64_t& count) {
+  using namespace scan_detail;
+  while (end - p >= 8) {
+    const uint64_t word = LoadEight(p);
+    const uint64_t outside = NonDigitBits(word);
+    if (outside == 0) {
+      value = value * 100000000u + EightDigitsValue(word);
+      count += 8;
+      p += 8;
+      continue;
+    }
+    const int digits = std::countr_zero(outside) / 8;
+    if (digits == 0) return p;
+    value = value * Tens[digits] + EightDigitsValue(word << (8 * (8 - digits)));
+    count += digits;
+    return p + digits;
+  }
+  return TakeDigitsPlain(p, end, value, count);
+}
+
+}  // namespace quillon

@@ -1,0 +1,75 @@
+// The parser's quick scans against their plain twins: every byte value at every place of a run,
+// with the text ending at every distance behind it, in buffers of exactly the text's size so
+// that the sanitizers see any read past the end.
+#include "convert/text_form/text_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quillon {
+namespace {
+
+// Runs of length 0 to 40 made of the bytes of `run`, one byte of every value put at each place,
+// the text cut short at each length: the quick scan and the plain one stop at the same byte.
+template <typename Quick>
+void ExpectSameEnds(const std::string& run, uint8_t kind, Quick quick) {
+  for (size_t length = 0; length <= 40; ++length) {
+    for (size_t place = 0; place <= length; ++place) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::vector<uint8_t> text(length + 1);
+        for (size_t i = 0; i < text.size(); ++i)
+          text[i] = static_cast<uint8_t>(run[i % run.size()]);
+        text[place] = static_cast<uint8_t>(byte);
+        const uint8_t* end = text.data() + text.size();
+        ASSERT_EQ(quick(text.data(), end), ClassEndPlain(text.data(), end, kind))
+            << "length " << length << " place " << place << " byte " << byte;
+      }
+    }
+  }
+}
+
+TEST(TextScan, BlanksEndWhereThePlainWayDoes) {
+  ExpectSameEnds(" \r\n \t  ", char_class::Blank, BlanksEnd);
+}
+
+TEST(TextScan, NamePartsEndWhereThePlainWayDoes) {
+  ExpectSameEnds("Font.Height_09az\xC3\xA9Z", char_class::NamePart, NamePartsEnd);
+}
+
+TEST(TextScan, DigitsAreTakenAsThePlainWayTakesThem) {
+  const std::string digits = "9876543210123456789012345";
+  for (size_t count = 0; count <= 24; ++count) {
+    for (int byte = 0; byte < 256; ++byte) {
+      // The run, the byte after it, and the text cut either at the byte or behind it.
+      for (const bool cut : {false, true}) {
+        std::vector<uint8_t> text(digits.begin(), digits.begin() + static_cast<long>(count));
+        if (!cut) text.push_back(static_cast<uint8_t>(byte));
+        const uint8_t* end = text.data() + text.size();
+        uint64_t quickValue = 7, plainValue = 7;
+        int64_t quickCount = 2, plainCount = 2;
+        const uint8_t* quick = TakeDigits(text.data(), end, quickValue, quickCount);
+        const uint8_t* plain = TakeDigitsPlain(text.data(), end, plainValue, plainCount);
+        ASSERT_EQ(quick, plain) << count << " " << byte << " " << cut;
+        ASSERT_EQ(quickValue, plainValue) << count << " " << byte << " " << cut;
+        ASSERT_EQ(quickCount, plainCount) << count << " " << byte << " " << cut;
+      }
+    }
+  }
+  // What the digits spell, carried on from the value before them.
+  const std::string text = "1234567890123456789.";
+  uint64_t value = 0;
+  int64_t count = 0;
+  const auto* begin = reinterpret_cast<const uint8_t*>(text.data());
+  EXPECT_EQ(TakeDigits(begin, begin + text.size(), value, count), begin + 19);
+  EXPECT_EQ(value, 1234567890123456789u);
+  EXPECT_EQ(count, 19);
+  value = 4;
+  count = 0;
+  TakeDigits(begin, begin + 3, value, count);
+  EXPECT_EQ(value, 4123u);
+}
+
+}  // namespace
+}  // namespace quillon
