@@ -24,6 +24,14 @@ class ByteSink {
     size_ += count;
     return place;
   }
+  // Room for at least count more bytes that are not yet part of the stream: the caller writes
+  // into it and commits what it wrote. A later Ready or Claim may move the block.
+  uint8_t* Ready(size_t count) {
+    if (count > capacity_ - size_) Grow(count);
+    return data_.get() + size_;
+  }
+  size_t Room() const { return capacity_ - size_; }
+  void Commit(size_t count) { size_ += count; }
   void Put(uint8_t byte) { *Claim(1) = byte; }
   // Names, numbers and the runs of short strings are mostly short: moved without a call.
   void Put(const void* source, size_t count) {

@@ -7,11 +7,108 @@
 #include "convert/errors.h"
 #include "convert/process_facts.h"
 #include "convert/reader.h"
+#include "convert/text_form/byte_strings.h"
+#include "convert/text_form/hex_pairs.h"
+#include "convert/text_form/quoted_runs.h"
 #include "convert/text_form/text_parser.h"
+#include "convert/text_form/text_scan.h"
 
 namespace quillon {
 
 namespace {
+
+constexpr size_t ShortStringMost = 255;
+
+// The value of a # code from p (after the "#"), or nothing where no digit follows; codes beyond
+// 0xFFFF are held at 0x10000 however many digits they have.
+struct Code {
+  const uint8_t* End = nullptr;
+  uint32_t Value = 0;
+};
+Code TakeCode(const uint8_t* p, const uint8_t* end) {
+  uint32_t code = 0;
+  const uint8_t* digits = p;
+  if (p != end && *p == '$') {
+    digits = ++p;
+    for (; p != end && HexValues[*p] < 16; ++p)
+      code = std::min<uint32_t>(code * 16 + HexValues[*p], 0x10000);
+  } else {
+    for (; p != end && *p >= '0' && *p <= '9'; ++p)
+      code = std::min<uint32_t>(code * 10 + (*p - '0'), 0x10000);
+  }
+  if (p == digits) return {};
+  return {p, code};
+}
+
+// After a piece that ends at p: where the string's next piece begins, or Ends when the string
+// ends at p; neither for a "+" that no piece follows.
+struct Next {
+  const uint8_t* Piece = nullptr;
+  bool Ends = false;
+};
+Next NextPiece(const uint8_t* p, const uint8_t* end) {
+  if (p == end) return {nullptr, true};
+  if (*p == '\'' || *p == '#') return {p, false};
+  if (*p != '+' && !char_class::Has(*p, char_class::Blank)) return {nullptr, true};
+  const uint8_t* plus = BlanksEnd(p, end);
+  if (plus == end || *plus != '+') return {nullptr, true};
+  const uint8_t* piece = BlanksEnd(plus + 1, end);
+  if (piece == end || (*piece != '\'' && *piece != '#')) return {nullptr, false};
+  return {piece, false};
+}
+
+// The sink's room as the string fills it: the tag at block, the bytes from start on (two bytes
+// after the tag while the string may be short, five once it is long), out the next free place.
+// Up to limit the room holds a block copy; there it is looked at again.
+class Assembly {
+ public:
+  explicit Assembly(ByteSink& sink) : sink_(sink) {
+    block_ = sink_.Ready(2 + ShortStringMost + 1 + Slack);
+    start_ = out_ = block_ + 2;
+    limit_ = start_ + ShortStringMost + 1;
+  }
+  uint8_t*& Out() { return out_; }
+  const uint8_t* Limit() const { return limit_; }
+  void Put(uint8_t byte) {
+    if (out_ >= limit_) Extend();
+    *out_++ = byte;
+  }
+  // A string past the short one's most moves its bytes once for the four-byte length; a long one
+  // that outgrows the room has the sink grow.
+  void Extend() {
+    const auto length = static_cast<size_t>(out_ - start_);
+    if (start_ == block_ + 2) std::memmove(block_ + 5, block_ + 2, length);
+    block_ = sink_.Ready(5 + length + Slack + 1);
+    start_ = block_ + 5;
+    out_ = start_ + length;
+    limit_ = block_ + sink_.Room() - Slack;
+  }
+  bool Finish() {
+    const auto length = static_cast<size_t>(out_ - start_);
+    const bool mayBeShort = start_ == block_ + 2;
+    if (mayBeShort && length <= ShortStringMost) {
+      block_[0] = svString;
+      block_[1] = static_cast<uint8_t>(length);
+      sink_.Commit(2 + length);
+      return true;
+    }
+    if (length > INT32_MAX) return false;
+    if (mayBeShort) std::memmove(block_ + 5, block_ + 2, length);
+    block_[0] = svLString;
+    for (int i = 0; i < 4; ++i) block_[1 + i] = static_cast<uint8_t>(length >> (8 * i));
+    sink_.Commit(5 + length);
+    return true;
+  }
+
+ private:
+  // Room beyond limit for the last block copy and the byte after it.
+  static constexpr size_t Slack = 32;
+  ByteSink& sink_;
+  uint8_t* block_;
+  uint8_t* start_;
+  uint8_t* out_;
+  uint8_t* limit_;
+};
 
 // The end of a quoted run: its closing apostrophe, a line end (which leaves the string
 // unterminated) or the end of the text. The apostrophe is found with memchr, and the bytes
@@ -69,9 +166,86 @@ bool AppendUtf8(std::u16string_view units, std::string& utf8) {
 
 }  // namespace
 
+const uint8_t* AssembleByteString(const uint8_t* p, const uint8_t* end, ByteSink& sink,
+                                  uint32_t narrowCeiling) {
+  Assembly string(sink);
+  for (;;) {
+    if (*p == '\'') {
+      ++p;
+      for (;;) {
+        p = CopyQuotedRun(p, end, string.Out(), string.Limit());
+        if (p == end) return nullptr;
+        if (!EndsQuotedRun(*p)) {
+          string.Extend();
+          continue;
+        }
+        if (*p != '\'') return nullptr;
+        // A doubled apostrophe inside the quotes stands for one.
+        if (++p == end || *p != '\'') break;
+        string.Put('\'');
+        ++p;
+      }
+    } else {
+      const Code code = TakeCode(p + 1, end);
+      if (code.End == nullptr || code.Value > narrowCeiling) return nullptr;
+      string.Put(static_cast<uint8_t>(code.Value));
+      p = code.End;
+    }
+    const Next next = NextPiece(p, end);
+    if (next.Ends) break;
+    if (next.Piece == nullptr) return nullptr;
+    p = next.Piece;
+  }
+  return string.Finish() ? p : nullptr;
+}
+
+const uint8_t* AssembleByteStringPlain(const uint8_t* p, const uint8_t* end, ByteSink& sink,
+                                       uint32_t narrowCeiling) {
+  std::string bytes;
+  for (;;) {
+    while (p != end && (*p == '\'' || *p == '#')) {
+      if (*p == '#') {
+        const Code code = TakeCode(p + 1, end);
+        if (code.End == nullptr || code.Value > narrowCeiling) return nullptr;
+        bytes.push_back(static_cast<char>(code.Value));
+        p = code.End;
+        continue;
+      }
+      for (++p;; ++p) {
+        if (p == end || *p == '\r' || *p == '\n') return nullptr;
+        if (*p == '\'') {
+          if (p + 1 == end || p[1] != '\'') break;
+          ++p;
+        }
+        bytes.push_back(static_cast<char>(*p));
+      }
+      ++p;
+    }
+    const uint8_t* plus = ClassEndPlain(p, end, char_class::Blank);
+    if (plus == end || *plus != '+') break;
+    p = ClassEndPlain(plus + 1, end, char_class::Blank);
+    if (p == end || (*p != '\'' && *p != '#')) return nullptr;
+  }
+  if (bytes.size() > INT32_MAX) return nullptr;
+  if (bytes.size() <= ShortStringMost) {
+    sink.Put(svString);
+    sink.Put(static_cast<uint8_t>(bytes.size()));
+  } else {
+    sink.Put(svLString);
+    sink.PutLittleEndian(bytes.size(), 4);
+  }
+  sink.Put(bytes.data(), bytes.size());
+  return p;
+}
+
 // Most strings hold no code above 255 and are gathered once as bytes; one that must be wide is
 // gathered again as UTF-16 units.
 void TextFormParser::ParseString() {
+  if (const uint8_t* after =
+          AssembleByteString(p_, end_, sink_, options_.Utf8Strings ? 127 : 255)) {
+    p_ = after;
+    return;
+  }
   const uint8_t* start = p_;
   const size_t at = sink_.Size();
   sink_.Claim(2);  // the tag and the length of a short string

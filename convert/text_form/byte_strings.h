@@ -1,0 +1,22 @@
+// A string value of the text (quoted runs and # codes, joined across lines by "+") written into
+// the sink as one svString or svLString. AssembleByteString copies the runs in blocks straight
+// into the sink's room and fixes the length once; AssembleByteStringPlain is its twin, a byte at
+// a time, which tests hold it against. Both leave to the parser every string they cannot take
+// whole: one with a code above narrowCeiling (it must be wide) and every malformed one, which
+// the parser then reports where it goes wrong.
+#pragma once
+
+#include <cstdint>
+
+#include "convert/text_form/byte_sink.h"
+
+namespace quillon {
+
+// p is at the string's first apostrophe or "#". Returns where the string ends (before the blanks
+// after it), or nullptr, the sink then holding what it held.
+const uint8_t* AssembleByteString(const uint8_t* p, const uint8_t* end, ByteSink& sink,
+                                  uint32_t narrowCeiling);
+const uint8_t* AssembleByteStringPlain(const uint8_t* p, const uint8_t* end, ByteSink& sink,
+                                       uint32_t narrowCeiling);
+
+}  // namespace quillon

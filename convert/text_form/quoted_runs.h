@@ -1,0 +1,72 @@
+// The bytes of a quoted run copied in blocks: sixteen at a time with SSE2 where the processor has
+// it, eight in a word elsewhere; the plain copy, a byte at a time, is the twin that tests hold
+// them against.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quillon {
+
+// The bytes of a quoted run copied from p to out, up to the first apostrophe, carriage return or
+// line feed, or the text's end, and only while out is before limit: returns where the copy
+// stopped, out moved on as far. The block copies write up to 15 bytes beyond limit.
+inline bool EndsQuotedRun(uint8_t c) { return c == '\'' || c == '\r' || c == '\n'; }
+
+inline const uint8_t* CopyQuotedRunPlain(const uint8_t* p, const uint8_t* end, uint8_t*& out,
+                                         const uint8_t* limit) {
+  while (p != end && out < limit && !EndsQuotedRun(*p)) *out++ = *p++;
+  return p;
+}
+
+// Eight bytes at a time: a word is passed over whole when none of its bytes is one of the three,
+// each found as a zero byte of the word XORed with it.
+inline const uint8_t* CopyQuotedRunWords(const uint8_t* p, const uint8_t* end, uint8_t*& out,
+                                         const uint8_t* limit) {
+  constexpr uint64_t Ones = 0x0101010101010101u;
+  const auto hasZero = [](uint64_t x) { return ((x - Ones) & ~x & Ones * 0x80) != 0; };
+  while (end - p >= 8 && out < limit) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (hasZero(word ^ Ones * '\'') || hasZero(word ^ Ones * '\r') || hasZero(word ^ Ones * '\n'))
+      break;
+    std::memcpy(out, p, 8);
+    p += 8;
+    out += 8;
+  }
+  return CopyQuotedRunPlain(p, end, out, limit);
+}
+
+#if defined(__SSE2__)
+inline const uint8_t* CopyQuotedRun(const uint8_t* p, const uint8_t* end, uint8_t*& out,
+                                    const uint8_t* limit) {
+  while (end - p >= 16 && out < limit) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\'')),
+                                      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')),
+                                                   _mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))));
+    const auto found = static_cast<uint32_t>(_mm_movemask_epi8(ends));
+    if (found != 0) {
+      const int before = std::countr_zero(found);
+      out += before;
+      return p + before;
+    }
+    p += 16;
+    out += 16;
+  }
+  return CopyQuotedRunPlain(p, end, out, limit);
+}
+#else
+inline const uint8_t* CopyQuotedRun(const uint8_t* p, const uint8_t* end, uint8_t*& out,
+                                    const uint8_t* limit) {
+  return CopyQuotedRunWords(p, end, out, limit);
+}
+#endif
+
+}  // namespace quillon

@@ -1,0 +1,306 @@
+// The parser's fast ways through long runs of the text (rows of binary data, quoted runs, byte
+// strings), each held against its plain twin across the places where its blocks of sixteen and
+// thirty-two bytes begin and end, and against bytes worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "convert/reader.h"
+#include "convert/text_form/byte_sink.h"
+#include "convert/text_form/byte_strings.h"
+#include "convert/text_form/hex_pairs.h"
+#include "convert/text_form/quoted_runs.h"
+
+namespace quillon {
+namespace {
+
+std::vector<uint8_t> BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::vector<uint8_t> SinkBytes(const ByteSink& sink) {
+  return {sink.Data(), sink.Data() + sink.Size()};
+}
+
+// Each decoder against the plain one: every byte at every place of a window of digits long
+// enough for two blocks of thirty-two, and every count of pairs asked for up to the window.
+TEST(HexPairs, EveryDecoderAgreesWithThePlainTwin) {
+  const std::string digits =
+      "0123456789abcdefABCDEF0123456789aBcDeF0123456789abcdefABCDEF0123456789aBcDeF0011";
+  constexpr size_t Pairs = 40;
+  for (size_t place = 0; place < 2 * Pairs; ++place) {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::vector<uint8_t> text = BytesOf(digits);
+      text[place] = static_cast<uint8_t>(byte);
+      for (size_t pairs : {Pairs, place / 2, place / 2 + 1, size_t{17}}) {
+        std::vector<uint8_t> plain(Pairs, 0), quick(Pairs, 0), words(Pairs, 0);
+        const size_t decoded = DecodeHexPairsPlain(text.data(), pairs, plain.data());
+        ASSERT_EQ(DecodeHexPairs(text.data(), pairs, quick.data()), decoded)
+            << place << " " << byte << " " << pairs;
+        ASSERT_EQ(DecodeHexPairsWords(text.data(), pairs, words.data()), decoded)
+            << place << " " << byte << " " << pairs;
+        // Not a byte beyond the decoded ones is written.
+        ASSERT_EQ(quick, plain) << place << " " << byte << " " << pairs;
+        ASSERT_EQ(words, plain) << place << " " << byte << " " << pairs;
+      }
+    }
+  }
+}
+
+// Rows are decoded while every run of digits is whole pairs; the walk stops where the parser
+// must look itself: at a lone digit (after the blanks before it), at anything else after a run,
+// or at the end.
+TEST(HexRows, DecodeWholeRowsAndStopWhereThePairsEnd) {
+  struct Case {
+    std::string Text;
+    std::vector<uint8_t> Bytes;
+    size_t Stop;
+  };
+  const std::string row(64, 'e');
+  const std::vector<uint8_t> rowBytes(32, 0xEE);
+  auto twoRows = rowBytes;
+  twoRows.insert(twoRows.end(), rowBytes.begin(), rowBytes.end());
+  const Case cases[] = {
+      {"0aFf}", {0x0A, 0xFF}, 4},
+      {row + "\r\n      " + row + "\r\n    }", twoRows, 136},
+      {"AB\r\n  CD\tEF", {0xAB, 0xCD, 0xEF}, 11},
+      {"AB CD E F}", {0xAB, 0xCD}, 6},  // a lone digit: after the blanks before it
+      {"ABC}", {0xAB}, 2},              // a lone digit right after the pairs
+      {"AB  }", {0xAB}, 2},             // the blanks before anything else are left
+      {"AB  ", {0xAB}, 2},              // as are those before the end
+      {"AB G0", {0xAB}, 2},
+      {"}", {}, 0},
+      {"", {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const std::vector<uint8_t> text = BytesOf(c.Text);
+    ByteSink sink;
+    sink.Put(0x55);  // the bytes go after what the sink holds
+    const uint8_t* stop = DecodeHexRows(text.data(), text.data() + text.size(), sink);
+    EXPECT_EQ(static_cast<size_t>(stop - text.data()), c.Stop);
+    const std::vector<uint8_t> held = SinkBytes(sink);
+    ASSERT_FALSE(held.empty());
+    EXPECT_EQ(held[0], 0x55);
+    EXPECT_EQ(std::vector<uint8_t>(held.begin() + 1, held.end()), c.Bytes);
+  }
+}
+
+// A run of digits longer than one request of the sink goes on in the next, whole.
+TEST(HexRows, RunLongerThanOneRequestIsDecodedWhole) {
+  std::string text;
+  for (int i = 0; i < 70000; ++i) text += "5a";
+  text += "c}";
+  const std::vector<uint8_t> bytes = BytesOf(text);
+  ByteSink sink;
+  const uint8_t* stop = DecodeHexRows(bytes.data(), bytes.data() + bytes.size(), sink);
+  EXPECT_EQ(static_cast<size_t>(stop - bytes.data()), bytes.size() - 2);
+  EXPECT_EQ(SinkBytes(sink), std::vector<uint8_t>(70000, 0x5A));
+}
+
+// Every byte at every place of a quoted run, from every start and with every room for out:
+// each copy stops at the run's end the plain one finds with room enough, or once out has reached
+// its limit before it, having copied the bytes it passed.
+TEST(QuotedRun, CopiesAgreeWithTheirPlainTwin) {
+  using Copy = const uint8_t* (*)(const uint8_t*, const uint8_t*, uint8_t*&, const uint8_t*);
+  const Copy copies[] = {CopyQuotedRunPlain, CopyQuotedRunWords, CopyQuotedRun};
+  const std::string run = "the form text converter it's quoted value, line and more text here";
+  for (size_t place = 0; place < 40; ++place) {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::vector<uint8_t> text = BytesOf(run);
+      text[place] = static_cast<uint8_t>(byte);
+      const uint8_t* end = text.data() + text.size();
+      for (size_t start : {size_t{0}, size_t{3}, place}) {
+        const uint8_t* from = text.data() + start;
+        std::vector<uint8_t> whole(text.size() + 16);
+        uint8_t* wholeOut = whole.data();
+        const uint8_t* runEnd = CopyQuotedRunPlain(from, end, wholeOut, whole.data() + text.size());
+        for (size_t room : {size_t{5}, size_t{16}, size_t{33}, size_t{100}}) {
+          for (Copy copy : copies) {
+            std::vector<uint8_t> out(room + 16, 0);
+            uint8_t* at = out.data();
+            const uint8_t* stop = copy(from, end, at, out.data() + room);
+            const auto where = [&] {
+              return testing::Message() << place << " " << byte << " " << start << " " << room;
+            };
+            ASSERT_LE(stop, runEnd) << where();
+            ASSERT_TRUE(stop == runEnd || at >= out.data() + room) << where();
+            ASSERT_EQ(at - out.data(), stop - from) << where();
+            ASSERT_TRUE(std::equal(from, stop, out.data())) << where();
+          }
+        }
+      }
+    }
+  }
+}
+
+// A string's bytes and where it ends, or nothing where it is left to the parser; the sink holds
+// `before` bytes ahead of it, which move the place where its room runs out.
+struct Assembled {
+  std::optional<std::vector<uint8_t>> Bytes;
+  size_t End = 0;
+  bool operator==(const Assembled&) const = default;
+};
+
+template <class Assemble>
+Assembled AssembleWith(Assemble assemble, const std::string& text, uint32_t ceiling,
+                       size_t before) {
+  const std::vector<uint8_t> bytes = BytesOf(text);
+  ByteSink sink;
+  for (size_t i = 0; i < before; ++i) sink.Put(static_cast<uint8_t>(i));
+  const uint8_t* end = assemble(bytes.data(), bytes.data() + bytes.size(), sink, ceiling);
+  const std::vector<uint8_t> held = SinkBytes(sink);
+  Assembled result;
+  if (end == nullptr) {
+    EXPECT_EQ(held.size(), before) << "the sink is left as it was";
+    return result;
+  }
+  result.Bytes.emplace(held.begin() + static_cast<ptrdiff_t>(before), held.end());
+  result.End = static_cast<size_t>(end - bytes.data());
+  return result;
+}
+
+Assembled Both(const std::string& text, uint32_t ceiling = 255, size_t before = 0) {
+  const Assembled plain = AssembleWith(AssembleByteStringPlain, text, ceiling, before);
+  EXPECT_EQ(AssembleWith(AssembleByteString, text, ceiling, before), plain)
+      << text.substr(0, 80) << " with " << before << " bytes before";
+  return plain;
+}
+
+std::vector<uint8_t> ShortString(const std::string& bytes) {
+  std::vector<uint8_t> out(bytes.size() + 2);
+  out[0] = svString;
+  out[1] = static_cast<uint8_t>(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), out.begin() + 2);
+  return out;
+}
+
+std::vector<uint8_t> LongString(const std::string& bytes) {
+  std::vector<uint8_t> out(bytes.size() + 5);
+  out[0] = svLString;
+  for (int i = 0; i < 4; ++i)
+    out[static_cast<size_t>(1 + i)] = static_cast<uint8_t>(bytes.size() >> (8 * i));
+  std::copy(bytes.begin(), bytes.end(), out.begin() + 5);
+  return out;
+}
+
+TEST(ByteString, PiecesJoinIntoOneStringOfTheKindItsLengthGives) {
+  struct Case {
+    std::string Text;
+    std::string Bytes;
+    size_t End;
+  };
+  const std::string x255(255, 'x');
+  const Case cases[] = {
+      {"'abc'", "abc", 5},
+      {"''", "", 2},
+      {"'it''s'''", "it's'", 9},
+      {"#39'x'#9#$41#$6a", "'x\tAj", 16},
+      {"#0065#00000000000000000066", "AB", 26},
+      {"'ab' +\r\n      'cd'", "abcd", 18},
+      {"'ab'+#9+'cd' + \t#10", "ab\tcd\n", 19},
+      {"'ab' \r\n  Name = 1", "ab", 4},  // the blanks after the end are not the string's
+      {"'ab',", "ab", 4},
+      {"'\xE4\xF6'#255", "\xE4\xF6\xFF", 8},  // raw bytes above 127 stay bytes
+      {"'" + x255 + "'", x255, 257},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const Assembled got = Both(c.Text);
+    ASSERT_TRUE(got.Bytes.has_value());
+    EXPECT_EQ(*got.Bytes, ShortString(c.Bytes));
+    EXPECT_EQ(got.End, c.End);
+  }
+  for (const std::string& text :
+       {"'" + x255 + "x'", "'" + x255 + "'#120", "'x' + '" + x255 + "'"}) {
+    SCOPED_TRACE(text);
+    const Assembled got = Both(text);
+    ASSERT_TRUE(got.Bytes.has_value());
+    EXPECT_EQ(*got.Bytes, LongString(x255 + "x"));
+    EXPECT_EQ(got.End, text.size());
+  }
+}
+
+// What the parser must see itself: an error to report where it is, or a string that must be wide.
+TEST(ByteString, LeavesMalformedAndWideStringsToTheParser) {
+  const std::string malformed[] = {
+      "'abc",    "'ab\r\ncd'",     "'ab\ncd'",     "#",      "#$", "#x", "'a' + ",
+      "'a' + x", "'a' +\r\n  = 1", "#99999999999", "'a' + #"};
+  for (const std::string& text : malformed) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(Both(text).Bytes.has_value());
+  }
+  EXPECT_TRUE(Both("'a'#255").Bytes.has_value());
+  EXPECT_FALSE(Both("'a'#256").Bytes.has_value());
+  EXPECT_FALSE(Both("'a'#$100").Bytes.has_value());
+  EXPECT_TRUE(Both("'a'#127", 127).Bytes.has_value());
+  EXPECT_FALSE(Both("'a'#128", 127).Bytes.has_value());
+}
+
+// Strings of every length around the short string's most and the blocks of sixteen, with a
+// doubled apostrophe, a code, a continuation or a line's end at every place, after two counts of
+// bytes already in the sink; and long ones that make the sink grow while they are copied.
+TEST(ByteString, FastWayAgreesWithThePlainOneWhereverItsRoomEnds) {
+  for (size_t length : std::vector<size_t>{0, 15, 16, 17, 240, 254, 255, 256, 257, 271, 290}) {
+    for (size_t place = 0; place <= length; ++place) {
+      for (const std::string piece : {"''", "'#9'", "' + '", "'\r'"}) {
+        std::string text(place + 1, 'q');
+        text[0] = '\'';
+        text.append(piece).append(length - place, 'q').push_back('\'');
+        for (size_t before : {size_t{0}, size_t{7}}) Both(text, 255, before);
+      }
+    }
+  }
+  std::string huge = "'";
+  for (int i = 0; i < 20000; ++i) huge += i % 100 == 0 ? "'#9'" : "z";
+  huge += "'";
+  for (size_t before = 0; before < 40; ++before) {
+    const Assembled got = Both(huge, 255, 4096 - before);
+    ASSERT_TRUE(got.Bytes.has_value());
+    EXPECT_EQ(got.Bytes->size(), 5u + 20000u);
+  }
+}
+
+// Random strings of runs, doubled apostrophes, codes of both bases and "+" continuations with
+// random blanks, some broken by a stray byte.
+TEST(ByteString, RandomStringsAgreeWithThePlainWay) {
+  std::mt19937 random(20261223);
+  const auto below = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  const std::string blanks = " \t\r\n", strays = "\r'+#";
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (size_t pieces = 1 + below(12); pieces > 0; --pieces) {
+      switch (below(4)) {
+        case 0: {
+          text += '\'';
+          for (size_t n = below(3) == 0 ? below(400) : below(40); n > 0; --n) {
+            const auto c = static_cast<char>(32 + below(224));
+            text += c;
+            if (c == '\'') text += '\'';
+          }
+          text += '\'';
+          break;
+        }
+        case 1: text.append("#").append(std::to_string(below(300))); break;
+        case 2: text.append("#$").append(std::to_string(below(100))); break;
+        default:
+          if (!text.empty()) {
+            for (size_t k = below(4); k > 0; --k) text += blanks[below(4)];
+            text += '+';
+            for (size_t k = below(12); k > 0; --k) text += blanks[below(4)];
+          }
+          text += "'x'";
+      }
+    }
+    if (below(8) == 0) text[below(text.size())] = strays[below(4)];
+    if (below(2) == 0) text += "\r\n  end";
+    if (text[0] != '\'' && text[0] != '#') text.insert(0, std::string("#1"));
+    SCOPED_TRACE(round);
+    Both(text, below(2) == 0 ? 255 : 127, below(300));
+  }
+}
+
+}  // namespace
+}  // namespace quillon
