@@ -581,12 +581,8 @@ void TextFormParser::ParseBinary() {
       sink_.Put(static_cast<uint8_t>(pending << 4 | nibble(*p_++)));
       pending = -1;
     }
-    // Whole pairs straight into the sink, which gives back what they did not fill.
-    const size_t room = std::min<size_t>(static_cast<size_t>(end_ - p_) / 2, 1 << 16);
-    uint8_t* out = sink_.Claim(room);
-    const size_t filled = DecodeHexPairs(p_, room, out);
-    p_ += 2 * filled;
-    sink_.Shrink(sink_.Size() - (room - filled));
+    // Whole pairs straight into the sink, row after row while the pairs are whole.
+    p_ = DecodeHexRows(p_, end_, sink_);
     // A digit whose pair was not whole: the blanks after it and then its other half.
     if (!AtEnd() && HasClass(Peek(), cc::Hex)) pending = nibble(*p_++);
     SkipBlanks();
