@@ -45,18 +45,282 @@ void BinaryFormToText(TStream& input, TStream& output, const ConversionOptions& 
   EmitObject(state);
 }
 
-void EmitObject(ConversionState& state) {
-  const ObjectHeader header = state.Reader.TakeObjectHeader();
-  EmitHeader(state, header);
+namespace {
+// Lines are written in place (TWriter::InPlace) where the reader's buffer holds all their bytes
+// and they are of the common shapes: indentation of at most FastIndentLevels in one copy of 32
+// bytes, names of at most 64 bytes in one or two copies of 32. Every other line, and every line
+// that meets the end of the reader's buffer, takes the plain way, which writes the same text.
+constexpr int32_t FastIndentLevels = 16;
+constexpr size_t FastNameBytes = 64;
+constexpr size_t NameCopyBytes = 32;
+static_assert(2 * FastIndentLevels <= NameCopyBytes);
+static_assert(2 * NameCopyBytes <= ReadSlack && 2 * NameCopyBytes <= TWriter::InPlaceOverrun);
+
+char* PutIndent(char* out, int32_t indentLevel) {
+  std::memcpy(out, LineBreakAndIndent.data() + 2, NameCopyBytes);
+  return out + 2 * indentLevel;
+}
+
+// 64 bytes may be read at `name` and written at `out`.
+char* PutName(char* out, const uint8_t* name, size_t size) {
+  std::memcpy(out, name, NameCopyBytes);
+  if (size > NameCopyBytes) std::memcpy(out + NameCopyBytes, name + NameCopyBytes, NameCopyBytes);
+  return out + size;
+}
+
+// A word of a few bytes, its closing zero included, in stores of constants.
+template <size_t N>
+char* PutWord(char* out, const char (&word)[N]) {
+  static_assert(N <= 8);
+  std::memcpy(out, word, N);
+  return out + N - 1;
+}
+
+// Integers of up to four digits, most of a form's, without a branch on their length: the four
+// digits side by side, then the leading zeros shifted out. Longer ones through PutIntegerText.
+// 32 bytes may be written at `out`.
+char* PutInteger(char* out, int32_t n) {
+  const uint32_t m = n < 0 ? 0 - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+  if (m >= 10000) return PutIntegerText(out, n);
+  *out = '-';
+  out += n < 0 ? 1 : 0;
+  // The two pairs of digits in two 16-bit lanes, the high pair lower; each pair's tens by a
+  // multiplication (v * 103 >> 10 is v / 10 below 100) that keeps the lanes apart.
+  const uint32_t pairs = m / 100 | (m % 100) << 16;
+  const uint32_t tens = ((pairs * 103) >> 10) & 0x000F000F;
+  const uint32_t ones = pairs - 10 * tens;
+  const int digits = 1 + (m >= 10 ? 1 : 0) + (m >= 100 ? 1 : 0) + (m >= 1000 ? 1 : 0);
+  const uint32_t chars = (tens | ones << 8 | 0x30303030) >> (8 * (4 - digits));
+  for (size_t i = 0; i < 4; ++i) out[i] = static_cast<char>(chars >> (8 * i));
+  return out + digits;
+}
+
+int32_t Int16At(const uint8_t* bytes) { return static_cast<int16_t>(bytes[0] | (bytes[1] << 8)); }
+int32_t Int32At(const uint8_t* bytes) {
+  return static_cast<int32_t>(uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) |
+                              (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[3]} << 24));
+}
+
+// A line with a set may not grow past this before one more name, so it stays within
+// TWriter::InPlaceLineBytes whatever that name: ", ", the name, "]" and the line end.
+constexpr ptrdiff_t SetLineLimit =
+    TWriter::InPlaceLineBytes - static_cast<ptrdiff_t>(2 + FastNameBytes + 1 + 2);
+
+enum class LineWritten { Whole, Head, None };
+
+// The property at `in` as one line at `out`, where its `available` bytes from `in` hold all of
+// it. A value of the common kinds (an integer, an identifier, a set, a string of one segment
+// without codes) is written too: Whole, `in` and `out` moved past the property and its line.
+// For one of any other kind only the line's head is: Head, `in` moved to the value's tag and
+// `out` past " = ". None where even the name is not buffered whole or longer than
+// FastNameBytes, having moved nothing. What was written past `out` is not text yet.
+// Inlined into the loop of lines, so that the cursors stay in registers.
+[[gnu::always_inline]] inline LineWritten PutPropertyLine(const uint8_t*& in, size_t available,
+                                                          char*& out, int32_t indentLevel) {
+  const size_t nameSize = in[0];
+  size_t at = 1 + nameSize;  // the value's tag
+  if (nameSize > FastNameBytes || at >= available) return LineWritten::None;
+  char* text = PutName(PutIndent(out, indentLevel), in + 1, nameSize);
+  std::memcpy(text, " = ", 4);
+  text += 3;
+  char* const head = text;
+  const auto headOnly = [&] {
+    in += 1 + nameSize;
+    out = head;
+    return LineWritten::Head;
+  };
+  // A length byte at `at`, and the `size` bytes behind it, all buffered.
+  const auto sizedRun = [&](size_t& size) {
+    if (at >= available) return false;
+    size = in[at];
+    return at + 1 + size <= available;
+  };
+  size_t size = 0;
+  switch (in[at++]) {
+    case svInt8:
+      if (at + 1 > available) return headOnly();
+      text = PutInteger(text, static_cast<int8_t>(in[at]));
+      at += 1;
+      break;
+    case svInt16:
+      if (at + 2 > available) return headOnly();
+      text = PutInteger(text, Int16At(in + at));
+      at += 2;
+      break;
+    case svInt32:
+      if (at + 4 > available) return headOnly();
+      text = PutInteger(text, Int32At(in + at));
+      at += 4;
+      break;
+    case svIdent:
+    case svIdent | 0x80:
+      if (!sizedRun(size) || size > FastNameBytes) return headOnly();
+      text = PutName(text, in + at + 1, size);
+      at += 1 + size;
+      break;
+    case svFalse:
+    case svFalse | 0x80: text = PutWord(text, "False"); break;
+    case svTrue:
+    case svTrue | 0x80: text = PutWord(text, "True"); break;
+    case svNil:
+    case svNil | 0x80: text = PutWord(text, "nil"); break;
+    case svNull:
+    case svNull | 0x80: text = PutWord(text, "Null"); break;
+    case svString: {
+      // One segment on the property's own line: quoted whole, or '' when empty.
+      if (!sizedRun(size) || size > static_cast<size_t>(StringSegmentLimit)) return headOnly();
+      const char* chars = reinterpret_cast<const char*>(in + at + 1);
+      if (CodeMask(chars, size) != 0) return headOnly();
+      *text = '\'';
+      std::memcpy(text + 1, chars, StringSegmentLimit);
+      text[size + 1] = '\'';
+      text += size + 2;
+      at += 1 + size;
+      break;
+    }
+    case svSet:
+    case svSet | 0x80:
+      *text++ = '[';
+      for (bool first = true;; first = false) {
+        if (!sizedRun(size)) return headOnly();
+        ++at;
+        if (size == 0) break;
+        if (size > FastNameBytes || text - out > SetLineLimit) return headOnly();
+        if (!first) text = PutWord(text, ", ");
+        text = PutName(text, in + at, size);
+        at += size;
+      }
+      *text++ = ']';
+      break;
+    default: return headOnly();
+  }
+  std::memcpy(text, "\r\n", 2);
+  in += at;
+  out = text + 2;
+  return LineWritten::Whole;
+}
+
+// Where EmitLinesInPlace stopped: at the end of the list, at a value that takes the plain way
+// behind the head written in place, at a line that takes the plain way, after `lines` lines.
+enum class LinesStop { ListEnd, Value, Line, Count };
+
+// Writes property lines in place while they can be, at most `lines` of them (counted down).
+LinesStop EmitLinesInPlace(ConversionState& state, int32_t& linesLeft) {
+  if (state.IndentLevel > FastIndentLevels) return LinesStop::Line;
+  TReader& reader = state.Reader;
+  TWriter& writer = state.Writer;
+  const uint8_t* in = reader.Next();
+  const uint8_t* const inEnd = reader.BufferedEnd();
+  char* out = writer.InPlace();
+  const char* const spillPoint = writer.InPlaceLimit();
+  LinesStop stop = LinesStop::Count;
+  int32_t lines = linesLeft;  // in registers, which the stores of text would not leave them
+  const int32_t indentLevel = state.IndentLevel;
+  while (lines > 0) {
+    if (in == inEnd) {
+      stop = LinesStop::Line;
+      break;
+    }
+    if (in[0] == 0) {
+      stop = LinesStop::ListEnd;
+      break;
+    }
+    const LineWritten written =
+        PutPropertyLine(in, static_cast<size_t>(inEnd - in), out, indentLevel);
+    if (written != LineWritten::Whole) {
+      stop = written == LineWritten::Head ? LinesStop::Value : LinesStop::Line;
+      break;
+    }
+    --lines;
+    if (out > spillPoint) {
+      reader.TakeUpTo(in);
+      writer.CommitInPlace(out);
+      out = writer.InPlace();
+    }
+  }
+  linesLeft = lines;
+  reader.TakeUpTo(in);
+  writer.CommitInPlace(out);
+  return stop;
+}
+
+void EmitValueAndLineEnd(ConversionState& state) {
+  EmitValue(state);
+  state.Writer.PutFixed<2>(LineEnd.data());
+}
+
+void EmitPropertyPlain(ConversionState& state) {
+  state.EmitIndent();
+  state.EmitText(state.Reader.TakeNameView());
+  state.EmitText(" = ");
+  EmitValueAndLineEnd(state);
+}
+
+// The property list and the zero byte that ends it.
+void EmitProperties(ConversionState& state) {
+  for (int32_t lines = INT32_MAX;;) {
+    switch (EmitLinesInPlace(state, lines)) {
+      case LinesStop::ListEnd: return state.Reader.TakeListEnd();
+      case LinesStop::Value: EmitValueAndLineEnd(state); break;
+      case LinesStop::Line:
+      case LinesStop::Count:
+        if (state.Reader.AtListEnd()) return state.Reader.TakeListEnd();
+        EmitPropertyPlain(state);
+        break;
+    }
+  }
+}
+
+void EmitEndLine(ConversionState& state) {
+  if (state.IndentLevel > FastIndentLevels) {
+    state.EmitIndent();
+    state.EmitText("end\r\n");
+    return;
+  }
+  char* out = PutIndent(state.Writer.InPlace(), state.IndentLevel);
+  state.Writer.CommitInPlace(PutWord(out, "end\r\n"));
+}
+
+// Properties, children and the end line.
+void EmitObjectBody(ConversionState& state) {
   {
     IndentScope indent(state);
-    while (!state.Reader.AtListEnd()) EmitProperty(state);
-    state.Reader.TakeListEnd();
+    EmitProperties(state);
     while (!state.Reader.AtListEnd()) EmitObject(state);
     state.Reader.TakeListEnd();
   }
-  state.EmitIndent();
-  state.EmitText("end\r\n");
+  EmitEndLine(state);
+}
+
+// An object without a prefix byte whose names lie whole in the reader's buffer: its header line
+// written in place, then its body. False, having done nothing, for every other object.
+bool EmitObjectWithHeaderInPlace(ConversionState& state) {
+  if (state.IndentLevel > FastIndentLevels) return false;
+  const uint8_t* in = state.Reader.Next();
+  const auto available = static_cast<size_t>(state.Reader.BufferedEnd() - in);
+  if (available == 0 || IsPrefixByte(in[0])) return false;
+  const size_t classSize = in[0];
+  const size_t objectAt = 1 + classSize;
+  if (classSize > FastNameBytes || objectAt >= available) return false;
+  const size_t objectSize = in[objectAt];
+  if (objectSize > FastNameBytes || objectAt + 1 + objectSize > available) return false;
+  const NestingLevel level(state.Reader);  // first, as an ObjectHeader counts it
+  char* out = PutWord(PutIndent(state.Writer.InPlace(), state.IndentLevel), "object ");
+  if (objectSize != 0) out = PutWord(PutName(out, in + objectAt + 1, objectSize), ": ");
+  out = PutName(out, in + 1, classSize);
+  std::memcpy(out, "\r\n", 2);
+  state.Reader.TakeUpTo(in + objectAt + 1 + objectSize);
+  state.Writer.CommitInPlace(out + 2);
+  EmitObjectBody(state);
+  return true;
+}
+}  // namespace
+
+void EmitObject(ConversionState& state) {
+  if (EmitObjectWithHeaderInPlace(state)) return;
+  const ObjectHeader header = state.Reader.TakeObjectHeader();
+  EmitHeader(state, header);
+  EmitObjectBody(state);
 }
 
 // The whole header has been read before anything of it is written.
@@ -76,41 +340,14 @@ void EmitHeader(ConversionState& state, const ObjectHeader& header) {
   state.EmitText(LineEnd);
 }
 
-namespace {
-// A property line's indentation, name and " = " go in fixed-size copies where the writer has
-// room for them: most lines are that shallow and their names that short.
-constexpr int32_t FastIndentLevels = static_cast<int32_t>(ShortCopyLimit) / 2;
-constexpr int32_t PropertyHeadRoom = 2 * static_cast<int32_t>(ShortCopyLimit) + 3;
-
-bool EmitPropertyHeadFast(ConversionState& state) {
-  char* out = state.Writer.Room(PropertyHeadRoom);
-  if (out == nullptr || state.IndentLevel > FastIndentLevels) return false;
-  // The indentation is written before the name is read, as on the plain way.
-  std::memcpy(out, LineBreakAndIndent.data() + 2, ShortCopyLimit);
-  out += 2 * state.IndentLevel;
-  state.Writer.Commit(out);
-  const std::string_view name = state.Reader.TakeNameView();
-  if (name.size() > ShortCopyLimit) {
-    state.EmitText(name);
-    state.EmitText(" = ");
-    return true;
-  }
-  std::memcpy(out, name.data(), ShortCopyLimit);
-  out += name.size();
-  std::memcpy(out, " = ", 3);
-  state.Writer.Commit(out + 3);
-  return true;
-}
-}  // namespace
-
 void EmitProperty(ConversionState& state) {
-  if (!EmitPropertyHeadFast(state)) {
-    state.EmitIndent();
-    state.EmitText(state.Reader.TakeNameView());
-    state.EmitText(" = ");
+  int32_t lines = 1;
+  switch (EmitLinesInPlace(state, lines)) {
+    case LinesStop::Count: return;
+    case LinesStop::Value: return EmitValueAndLineEnd(state);
+    case LinesStop::ListEnd:
+    case LinesStop::Line: return EmitPropertyPlain(state);
   }
-  EmitValue(state);
-  state.Writer.PutFixed<2>(LineEnd.data());
 }
 
 void EmitValue(ConversionState& state) {

@@ -153,7 +153,13 @@ class TReader : public TFiler {
     return tag;
   }
   bool AtListEnd() { return PeekTag() == svNull; }
-  void TakeListEnd() { ExpectTag(svNull); }
+  void TakeListEnd() {
+    if (BufferPos < BufferEnd && Buffer[static_cast<size_t>(BufferPos)] == svNull) {
+      ++BufferPos;
+      return;
+    }
+    ExpectTag(svNull);
+  }
   void ExpectTag(uint8_t kind);
 
   void TakeBytes(void* destination, int64_t count) {
@@ -173,6 +179,12 @@ class TReader : public TFiler {
     BufferPos += count;
     return bytes;
   }
+
+  // The bytes buffered and not yet taken, for a fast path that reads them in place (ReadSlack
+  // more can be read behind BufferedEnd) and then takes those it used with TakeUpTo.
+  const uint8_t* Next() const { return Buffer.get() + BufferPos; }
+  const uint8_t* BufferedEnd() const { return Buffer.get() + BufferEnd; }
+  void TakeUpTo(const uint8_t* next) { BufferPos = static_cast<int32_t>(next - Buffer.get()); }
 
   ShortString TakeName();
   void TakeName(ShortString& name);

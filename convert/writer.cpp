@@ -6,7 +6,8 @@
 
 namespace quillon {
 
-TWriter::TWriter(TStream& stream, int32_t bufferSize) : TFiler(stream, bufferSize) {}
+TWriter::TWriter(TStream& stream, int32_t bufferSize)
+    : TFiler(stream, bufferSize, InPlaceLineBytes + InPlaceOverrun) {}
 
 TWriter::~TWriter() noexcept(false) {
   if (std::uncaught_exceptions() == uncaughtAtCreation_) {
@@ -36,6 +37,16 @@ void TWriter::PutBytesDraining(const uint8_t* source, int64_t count) {
     source += piece;
     count -= piece;
   }
+}
+
+// The bytes past the full block came after its last byte, so the block is drained as PutBytes
+// would have drained it when they were stored.
+void TWriter::SpillPastEnd() {
+  const int32_t past = BufferPos - BufferSize;
+  BufferPos = BufferSize;
+  Drain();
+  std::memmove(Buffer.get(), Buffer.get() + BufferSize, static_cast<size_t>(past));
+  BufferPos = past;
 }
 
 void TWriter::Drain() {

@@ -46,9 +46,27 @@ class TWriter : public TFiler {
   void Commit(const char* end) {
     BufferPos = static_cast<int32_t>(end - reinterpret_cast<const char*>(Buffer.get()));
   }
+
+  // Whole lines are written in place, even past the buffer's end into the room kept behind it:
+  // a line of at most InPlaceLineBytes from InPlace(), its fixed-size copies reaching
+  // InPlaceOverrun bytes further. CommitInPlace takes the text up to `end`; where it runs past
+  // the buffer, the full block is drained and the rest moved to the front, so the stream still
+  // receives blocks of exactly BufferSize bytes.
+  static constexpr int32_t InPlaceLineBytes = 256;
+  static constexpr int32_t InPlaceOverrun = 64;
+  char* InPlace() { return reinterpret_cast<char*>(Buffer.get()) + BufferPos; }
+  // Text committed in place beyond this point spills into the next block.
+  const char* InPlaceLimit() const {
+    return reinterpret_cast<const char*>(Buffer.get()) + BufferSize;
+  }
+  void CommitInPlace(const char* end) {
+    Commit(end);
+    if (BufferPos > BufferSize) SpillPastEnd();
+  }
   void Drain();
 
  private:
+  void SpillPastEnd();
   void PutBytesLonger(const uint8_t* source, int64_t count);
   void PutBytesDraining(const uint8_t* source, int64_t count);
 

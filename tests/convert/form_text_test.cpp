@@ -311,8 +311,8 @@ TEST(PutIntegerText, WritesWhatIntegerDigitsForms) {
   }
 }
 
-// Property lines go into the writer in fixed-size pieces where it has room, the plain way near
-// its end: shifted by a first line of every length, each line meets the end of the buffer at
+// Property lines with names of up to 64 bytes are written in place, longer names the plain way:
+// shifted by a first line of every length, each line meets the end of the writer's buffer at
 // every place and both ways write it alike.
 TEST(ObjectTree, WritesPropertyLinesAlikeWhereverTheWritersBufferEnds) {
   const std::string longName(40, 'N');
@@ -333,6 +333,225 @@ TEST(ObjectTree, WritesPropertyLinesAlikeWhereverTheWritersBufferEnds) {
     const auto result = ConvertStream(form.End().End().Stream());
     ASSERT_EQ(result.ErrorMessage, "");
     ASSERT_EQ(result.Text, expected);
+  }
+}
+
+// Integers of up to four digits are written without a branch on their length, longer ones
+// digit pair by digit pair: every value around those lengths has its decimal text.
+TEST(ObjectTree, WritesEveryShortIntegerAndTheLongerOnes) {
+  Form form;
+  form.Signature().Object("T", "A");
+  std::string expected = "object A: T\r\n";
+  const auto add = [&](int32_t n) {
+    form.Prop("V").Int(n);
+    expected += "  V = " + std::to_string(n) + "\r\n";
+  };
+  for (int32_t n = -100000; n <= 100000; ++n) add(n);
+  for (int32_t n : {INT32_MIN, INT32_MIN + 1, -999999999, 999999999, INT32_MAX}) add(n);
+  const auto result = ConvertStream(form.End().End().Stream());
+  ASSERT_EQ(result.ErrorMessage, "");
+  ASSERT_EQ(result.Text, expected + "end\r\n");
+}
+
+// A property line and its text worked out from the rules; "\n" in the text stands for a line
+// break inside the value, indented one level deeper than the line.
+struct LineCase {
+  std::string Name;
+  Form Value;
+  std::string Text;
+};
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// The lines written straight into the writer (short names, integers, identifiers, sets, strings
+// of one segment without codes) and those just past each limit, which take the plain way.
+std::vector<LineCase> LineCases() {
+  const std::string s64(64, 's');
+  const std::string n60(60, 'n');
+  std::vector<LineCase> cases = {
+      {"L", Form().Int8(-128), "-128"},
+      {"Top", Form().Int16(-32768), "-32768"},
+      {"Width", Form().Int32(INT32_MIN), "-2147483648"},
+      {"W", Form().Int32(INT32_MAX), "2147483647"},
+      {"H", Form().Int8(0), "0"},
+      {std::string(32, 'a'), Form().Int16(1000), "1000"},
+      {std::string(33, 'b'), Form().Int8(2), "2"},
+      {std::string(64, 'c'), Form().Ident(std::string(32, 'x')), std::string(32, 'x')},
+      {std::string(65, 'd'), Form().Ident("x"), "x"},
+      {std::string(255, 'e'), Form().True(), "True"},
+      {"Color", Form().Ident("clBtnFace"), "clBtnFace"},
+      {"I0", Form().Ident(""), ""},
+      {"I33", Form().Ident(std::string(33, 'i')), std::string(33, 'i')},
+      {"I64", Form().Ident(std::string(64, 'j')), std::string(64, 'j')},
+      {"I65", Form().Ident(std::string(65, 'k')), std::string(65, 'k')},
+      {"HighIdent", Form().Byte(0x87).Name("alClient"), "alClient"},
+      {"F", Form().False(), "False"},
+      {"T", Form().True(), "True"},
+      {"Nil", Form().Nil(), "nil"},
+      {"Null", Form().Null(), "Null"},
+      {"HighFalse", Form().Byte(0x88), "False"},
+      {"HighTrue", Form().Byte(0x89), "True"},
+      {"HighNil", Form().Byte(0x8D), "nil"},
+      {"HighNull", Form().Byte(0x80), "Null"},
+      {"S0", Form().String(""), "''"},
+      {"S1", Form().String("T"), "'T'"},
+      {"S64", Form().String(s64), "'" + s64 + "'"},
+      {"S65", Form().String(s64 + "z"), "\n'" + s64 + "' +\n'z'"},
+      {"Apostrophe", Form().String("it's"), "'it'#39's'"},
+      {"Tab", Form().String("a\tb"), "'a'#9'b'"},
+      {"Ansi", Form().String("caf\xE9"), "'caf\xE9'"},
+      {"Set0", Form().Set({}), "[]"},
+      {"Set1", Form().Set({"fsBold"}), "[fsBold]"},
+      {"Set3", Form().Set({"akLeft", "akTop", "akRight"}), "[akLeft, akTop, akRight]"},
+      {"HighSet", Form().Byte(0x8B).Name("a").Name("b").Byte(0), "[a, b]"},
+      {"Set64", Form().Set({s64, "x"}), "[" + s64 + ", x]"},
+      {"Set65", Form().Set({s64 + "z"}), "[" + s64 + "z]"},
+      {"LongSet", Form().Set({n60, n60, n60, n60, n60, n60, n60, n60}),
+       "[" + Repeat(n60 + ", ", 7) + n60 + "]"},
+      {std::string(64, 'q'), Form().Set({n60, n60, n60, n60, n60, n60}),
+       "[" + Repeat(n60 + ", ", 5) + n60 + "]"},
+      {"List", Form().List().Int8(1).Ident("x").End(), "(\n1\nx)"},
+      {"Wide", Form().WString(u"\u4E16"), "#19990"},
+  };
+  return cases;
+}
+
+std::string Indent(int32_t level) { return std::string(2 * static_cast<size_t>(level), ' '); }
+
+// The lines' text at the given level of indentation.
+std::string LinesText(const std::vector<LineCase>& cases, int32_t level) {
+  std::string text;
+  for (const auto& c : cases) {
+    std::string value;
+    for (char ch : c.Text) value += ch == '\n' ? "\r\n" + Indent(level + 1) : std::string(1, ch);
+    text += Indent(level) + c.Name + " = " + value + "\r\n";
+  }
+  return text;
+}
+
+void AppendLines(Form& form, const std::vector<LineCase>& cases) {
+  for (const auto& c : cases) {
+    form.Prop(c.Name);
+    form.Raw(std::string_view(reinterpret_cast<const char*>(c.Value.Stream().data()),
+                              c.Value.Stream().size()));
+  }
+}
+
+// Shallow lines are written straight into the writer, deep ones the plain way: at every depth
+// each line has the text of the rules, and so have the header and end lines around them.
+TEST(ObjectTree, WritesPropertyLinesAlikeAtEveryDepth) {
+  const auto cases = LineCases();
+  for (int32_t depth : {1, 2, 16, 17, 18, 40}) {
+    SCOPED_TRACE(depth);
+    Form form;
+    form.Signature();
+    std::string expected;
+    for (int32_t level = 0; level < depth; ++level) {
+      const std::string name = level % 2 ? std::string(64, 'o') : "Panel" + std::to_string(level);
+      const std::string className = level % 3 ? "TPanel" : std::string(65, 'P');
+      form.Object(className, level == 1 ? "" : name);
+      if (level + 1 < depth) form.End();  // no properties but the innermost object's
+      expected += Indent(level) + "object " + (level == 1 ? "" : name + ": ") + className + "\r\n";
+    }
+    AppendLines(form, cases);
+    form.End();
+    expected += LinesText(cases, depth);
+    for (int32_t level = depth - 1; level >= 0; --level) {
+      form.End();
+      expected += Indent(level) + "end\r\n";
+    }
+    const auto result = ConvertStream(form.Stream());
+    ASSERT_EQ(result.ErrorMessage, "");
+    ASSERT_EQ(result.Text, expected);
+  }
+}
+
+// The root's header and `lines` filler lines "P = 7", then "Q = " and `xs` x's: what follows
+// moves by four input bytes and nine text bytes per line, and by one of each per x.
+Form Filled(int64_t lines, int64_t xs, std::string& text) {
+  Form form;
+  form.Signature().Object("TForm1", "Form1");
+  text = "object Form1: TForm1\r\n";
+  for (int64_t i = 0; i < lines; ++i) {
+    form.Prop("P").Int8(7);
+    text += "  P = 7\r\n";
+  }
+  const std::string x(static_cast<size_t>(xs), 'x');
+  form.Prop("Q").Ident(x);
+  text += "  Q = " + x + "\r\n";
+  return form;
+}
+
+// The lines of every kind, then a child object with one of them, and the ends: its stream and
+// its text, made once.
+struct Block {
+  Form Stream;
+  std::string Text;
+};
+const Block& LinesBlock() {
+  static const Block block = [] {
+    Block b;
+    const auto cases = LineCases();
+    AppendLines(b.Stream, cases);
+    b.Text = LinesText(cases, 1);
+    b.Stream.End().Object("TButton", "Button1").Prop("Left").Int16(300).End().End();
+    b.Text += "  object Button1: TButton\r\n    Left = 300\r\n  end\r\n";
+    b.Stream.End().End();
+    b.Text += "end\r\n";
+    return b;
+  }();
+  return block;
+}
+
+// The filler and the block behind it.
+std::vector<uint8_t> FilledBlock(int64_t lines, int64_t xs, std::string& text) {
+  std::vector<uint8_t> bytes = Filled(lines, xs, text).Stream();
+  const auto& block = LinesBlock();
+  bytes.insert(bytes.end(), block.Stream.Stream().begin(), block.Stream.Stream().end());
+  text += block.Text;
+  return bytes;
+}
+
+// Where the reader's buffer holds a line whole it is written in place, else the plain way: with
+// the buffer's end at every place of the lines, header and end lines, the text is the same.
+TEST(ObjectTree, WritesLinesAlikeWhereverTheReadersBufferEnds) {
+  std::string unused;
+  const auto before = static_cast<int64_t>(Filled(0, 0, unused).Stream().size());
+  const auto blockSize = static_cast<int64_t>(LinesBlock().Stream.Stream().size());
+  for (int64_t cut = 0; cut <= blockSize; ++cut) {
+    SCOPED_TRACE(cut);
+    const int64_t fill = FilerBufferSize - cut - before;
+    std::string expected;
+    const auto bytes = FilledBlock(fill / 4, fill % 4, expected);
+    const auto result = ConvertStream(bytes);
+    ASSERT_EQ(result.ErrorMessage, "");
+    ASSERT_EQ(result.Text, expected);
+  }
+}
+
+// Lines written in place may run past the end of the writer's buffer: with that end at every
+// place of every line, the text is the same and still reaches the stream in blocks of 4096 bytes.
+TEST(ObjectTree, WritesLinesAlikeWhereverTheWritersBufferEnds) {
+  std::string fillerText;
+  Filled(0, 0, fillerText);
+  const auto before = static_cast<int64_t>(fillerText.size());
+  for (int64_t cut = 0; cut < static_cast<int64_t>(LinesBlock().Text.size()); ++cut) {
+    SCOPED_TRACE(cut);
+    const int64_t fill = FilerBufferSize - cut - before;
+    std::string expected;
+    TMemoryStream input = StreamOf(FilledBlock(fill / 9, fill % 9, expected));
+    RecordingStream recording;
+    BinaryFormToText(input, recording);
+    ASSERT_EQ(recording.writes,
+              (std::vector<int32_t>{4096, static_cast<int32_t>(expected.size()) - 4096}));
+    input.Seek(-input.Position());
+    TMemoryStream output;
+    BinaryFormToText(input, output);
+    ASSERT_EQ(std::string(output.Bytes().begin(), output.Bytes().end()), expected);
   }
 }
 
