@@ -238,8 +238,9 @@ PowerOfFive PowerOfFiveAt(int64_t scale) {
 // w × 10^scale rounded from its 192-bit product with the power of five, or nothing where the
 // product's error could reach the rounding's half-way point, or the result is subnormal or
 // beyond the format (which the exact way then settles).
-std::optional<BinaryNumber> RoundQuickly(uint64_t w, int64_t scale, bool exactDigits,
-                                         const BinaryFormat& format) {
+// A template on the format, so that each format's shifts and tests are constants.
+template <const BinaryFormat& format>
+std::optional<BinaryNumber> RoundQuickly(uint64_t w, int64_t scale, bool exactDigits) {
   const PowerOfFive power = PowerOfFiveAt(scale);
   const int zeros = std::countl_zero(w);
   const std::array<uint64_t, 3> product = MultiplyToThreeWords(power.Value.Significand, w << zeros);
@@ -351,12 +352,15 @@ std::optional<BinaryNumber> NearestBinaryExact(const DecimalText& decimal,
   return FromRounding(RoundExactly(digits, format));
 }
 
-std::optional<BinaryNumber> NearestBinary(const DecimalText& decimal, const BinaryFormat& format) {
+namespace {
+
+template <const BinaryFormat& format>
+std::optional<BinaryNumber> NearestOfFormat(const DecimalText& decimal) {
   if (decimal.Word) {
     const SignificantWord& word = *decimal.Word;
     if (word.Digits == 0) return BinaryNumber{};
     if (word.Scale >= LowestQuickScale && word.Scale <= HighestQuickScale) {
-      if (auto number = RoundQuickly(word.Digits, word.Scale, true, format)) return number;
+      if (auto number = RoundQuickly<format>(word.Digits, word.Scale, true)) return number;
     }
     return FromRounding(RoundExactly(SignificantDigits(decimal), format));
   }
@@ -367,19 +371,27 @@ std::optional<BinaryNumber> NearestBinary(const DecimalText& decimal, const Bina
   if (scale >= LowestQuickScale && scale <= HighestQuickScale) {
     const uint64_t w = digits.Leading(used);
     if (used == digits.Count()) {
-      if (auto number = RoundQuickly(w, scale, true, format)) return number;
+      if (auto number = RoundQuickly<format>(w, scale, true)) return number;
     } else {
       // The digits left out lie strictly between w and w + 1 at this scale.
-      const auto low = RoundQuickly(w, scale, false, format);
-      const auto high = RoundQuickly(w + 1, scale, false, format);
+      const auto low = RoundQuickly<format>(w, scale, false);
+      const auto high = RoundQuickly<format>(w + 1, scale, false);
       if (low && high && *low == *high) return low;
     }
   }
   return FromRounding(RoundExactly(digits, format));
 }
 
+}  // namespace
+
+std::optional<BinaryNumber> NearestBinary(const DecimalText& decimal, const BinaryFormat& format) {
+  if (format.Precision == SingleFormat.Precision) return NearestOfFormat<SingleFormat>(decimal);
+  if (format.Precision == DoubleFormat.Precision) return NearestOfFormat<DoubleFormat>(decimal);
+  return NearestOfFormat<ExtendedFormat>(decimal);
+}
+
 std::optional<Extended80> NearestExtendedOf(const DecimalText& decimal) {
-  const auto number = NearestBinary(decimal, ExtendedFormat);
+  const auto number = NearestOfFormat<ExtendedFormat>(decimal);
   if (!number) return std::nullopt;
   if (number->Significand == 0) return ComposeExtended(decimal.Negative, 0, 0);
   const bool normal = (number->Significand & ExtendedIntegerBit) != 0;
@@ -388,13 +400,13 @@ std::optional<Extended80> NearestExtendedOf(const DecimalText& decimal) {
 }
 
 std::optional<uint32_t> NearestSingleOf(const DecimalText& decimal) {
-  const auto number = NearestBinary(decimal, SingleFormat);
+  const auto number = NearestOfFormat<SingleFormat>(decimal);
   if (!number) return std::nullopt;
   return static_cast<uint32_t>(IeeeBits(*number, SingleFormat, decimal.Negative));
 }
 
 std::optional<uint64_t> NearestDoubleOf(const DecimalText& decimal) {
-  const auto number = NearestBinary(decimal, DoubleFormat);
+  const auto number = NearestOfFormat<DoubleFormat>(decimal);
   if (!number) return std::nullopt;
   return IeeeBits(*number, DoubleFormat, decimal.Negative);
 }

@@ -167,11 +167,18 @@ void TextFormParser::ParseObjectBody(const Header& header, int64_t at) {
     const int64_t wordAt = Offset();
     const std::string_view word = TakeName();
     if (word.empty()) FailHere(text_messages::ExpectedPropertyOrEnd);
-    // A property line goes on with " = " but for a hand-written text.
-    if (end_ - p_ >= 3 && p_[0] == ' ' && p_[1] == '=' && p_[2] == ' ' && !children) {
+    // A property line goes on with " = " but for a hand-written text, and its value is most
+    // often a number or an identifier, which go to their routines at once.
+    if (end_ - p_ >= 4 && p_[0] == ' ' && p_[1] == '=' && p_[2] == ' ' && !children) {
       p_ += 3;
       WriteName(word, wordAt);
-      ParseValue(word);
+      const uint8_t c = Peek();
+      if (HasClass(c, cc::Digit) || c == '-')
+        ParseNumber();
+      else if (HasClass(c, cc::NameStart))
+        ParseIdentifier(word);
+      else
+        ParseValue(word);
       continue;
     }
     SkipBlanks();
@@ -226,25 +233,34 @@ void TextFormParser::ParseValue(std::string_view property) {
     if (property.empty()) FailHere(text_messages::ExpectedListValue);
     FailHere(Joined(text_messages::ExpectedValue, property));
   }
-  const int64_t at = Offset();
+  ParseIdentifier(property);
+}
+
+// A name as a value: one of Pascal's words, INF or NAN, or an identifier, which is written with
+// its tag in one piece.
+void TextFormParser::ParseIdentifier(std::string_view property) {
   const uint8_t* start = p_;
-  if ((c == 'I' || c == 'N') && ParseSpecialNumber(false)) return;
-  p_ = start;
-  const std::string_view name = TakeName();
+  if ((*start == 'I' || *start == 'N') && ParseSpecialNumber(false)) return;
+  p_ = NamePartsEnd(start + 1, end_);
+  const std::string_view name = TextBetween(start, p_);
+  uint8_t tag = svIdent;
   if (SameText(name, "true")) {
-    sink_.Put(svTrue);
+    tag = svTrue;
   } else if (SameText(name, "false")) {
-    sink_.Put(svFalse);
+    tag = svFalse;
   } else if (SameText(name, "nil")) {
-    sink_.Put(svNil);
+    tag = svNil;
   } else if (SameText(name, "null")) {
     // In a list the tag of Null is the list's end.
-    if (property.empty()) Fail(at, text_messages::NullInList);
-    sink_.Put(svNull);
-  } else {
-    sink_.Put(svIdent);
-    WriteName(name, at);
+    if (property.empty()) Fail(start - begin_, text_messages::NullInList);
+    tag = svNull;
   }
+  if (tag != svIdent) return sink_.Put(tag);
+  if (name.size() > 255) FailNameTooLong(name, start - begin_);
+  uint8_t* place = sink_.Claim(name.size() + 2);
+  place[0] = svIdent;
+  place[1] = static_cast<uint8_t>(name.size());
+  CopyName(place + 2, name);
 }
 
 void TextFormParser::WriteInteger(int64_t value) {
@@ -487,6 +503,11 @@ void TextFormParser::ParseSet() {
     const std::string_view name = TakeName();
     if (name.empty()) FailHere(text_messages::ExpectedSetName);
     WriteName(name, nameAt);
+    // Names are mostly followed by ", " or the "]" at once.
+    if (end_ - p_ >= 2 && p_[0] == ',' && p_[1] == ' ') {
+      p_ += 2;
+      continue;
+    }
     SkipBlanks();
     if (AtEnd()) FailHere(Joined(text_messages::UnclosedSet, PositionText(at)));
     if (Is(',')) {

@@ -66,8 +66,8 @@ class TextFormParser {
   Header ParseHeader(std::string_view keyword, int64_t at);
   void WriteHeader(const Header& header);
   void ParseObjectBody(const Header& header, int64_t at);
-  void ParseProperty(std::string_view name);
   void ParseValue(std::string_view property);
+  void ParseIdentifier(std::string_view property);
   void EnterLevel(int64_t at);
   void LeaveLevel() { --depth_; }
 
@@ -76,10 +76,12 @@ class TextFormParser {
     if (name.size() > 255) FailNameTooLong(name, at);
     uint8_t* place = sink_.Claim(name.size() + 1);
     place[0] = static_cast<uint8_t>(name.size());
-    CopyShort(place + 1, name.data(), std::min(name.size(), ShortCopyLimit));
+    CopyName(place + 1, name);
+  }
+  static void CopyName(uint8_t* to, std::string_view name) {
+    CopyShort(to, name.data(), std::min(name.size(), ShortCopyLimit));
     if (name.size() > ShortCopyLimit)
-      std::memcpy(place + 1 + ShortCopyLimit, name.data() + ShortCopyLimit,
-                  name.size() - ShortCopyLimit);
+      std::memcpy(to + ShortCopyLimit, name.data() + ShortCopyLimit, name.size() - ShortCopyLimit);
   }
   [[noreturn]] void FailNameTooLong(std::string_view name, int64_t at) const;
   void WriteInteger(int64_t value);
