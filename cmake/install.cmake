@@ -20,7 +20,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 # The package depends on what the programs link (the C library, Qt for WQuillon), as found.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# A statically linked Quillon carries its own GNU C library, which still loads the character set
+# A statically linked Quillon or quill carries its own GNU C library, which still loads the character set
 # converters of iconv from the system's at run time, and those work only with the version it was
 # built with: the package asks for that version.
 if(TARGET Quillon AND QUILLON_STATIC_LINKING AND QUILLON_HAS_STATIC_PIE)
