@@ -1,10 +1,15 @@
-// FloatText per value: the typical values of forms and the extremes of the extended range.
+// FloatText per value: the typical values of forms and the extremes of the extended range; and
+// per value of a batch whose notation, sign and digits vary as the numbers mix has them, where
+// the branches are not learnt.
 #include <benchmark/benchmark.h>
 
 #include <bit>
 #include <cstdint>
+#include <random>
+#include <vector>
 
 #include "convert/number/extended.h"
+#include "convert/number/integer_digits.h"
 #include "convert/number/number_text.h"
 
 namespace quillon {
@@ -46,6 +51,43 @@ BENCHMARK_CAPTURE(FloatTextOf, ten_to_4000, TenToThe4000);
 BENCHMARK_CAPTURE(FloatTextOf, smallest_finite, SmallestFinite);
 BENCHMARK_CAPTURE(FloatTextOf, largest_finite, LargestFinite);
 BENCHMARK_CAPTURE(FloatTextOf, smallest_single_subnormal, SmallestSingleSubnormal);
+
+// Magnitudes from 2^-20 to 2^20 of either sign, so plain notation with and without an integer
+// part and exponent notation all occur, as in the numbers mix.
+std::vector<Extended80> MixedValues() {
+  std::mt19937_64 random(18);
+  std::vector<Extended80> values(4096);
+  for (Extended80& x : values) {
+    const auto exponent = static_cast<int32_t>(16383 - 20 + random() % 40);
+    x = ComposeExtended(random() % 2 == 1, exponent, (uint64_t{1} << 63) | random());
+  }
+  return values;
+}
+
+void FloatTextOfMixedValues(benchmark::State& state) {
+  const std::vector<Extended80> values = MixedValues();
+  for (auto _ : state) {
+    for (const Extended80& x : values) benchmark::DoNotOptimize(FloatText(x).View().data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
+}
+BENCHMARK(FloatTextOfMixedValues);
+
+// Integers of 1 to 19 digits of either sign, the lengths mixed.
+void IntegerTextOfMixedValues(benchmark::State& state) {
+  std::mt19937_64 random(19);
+  std::vector<int64_t> values(4096);
+  for (int64_t& n : values) n = static_cast<int64_t>(random() >> (random() % 64));
+  char text[32];
+  for (auto _ : state) {
+    for (int64_t n : values) {
+      benchmark::DoNotOptimize(PutIntegerText(text, n));
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
+}
+BENCHMARK(IntegerTextOfMixedValues);
 
 }  // namespace
 }  // namespace quillon

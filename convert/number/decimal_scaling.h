@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "convert/number/branch_free.h"
 #include "convert/number/powers_of_five.h"
 #include "convert/number/uint128.h"
 
@@ -69,11 +70,18 @@ inline bool FitsOneWord(const Scaling& plan) {
   return plan.FiveExponent >= 0 && plan.FiveExponent <= MaxWordPowerOfFive;
 }
 
-// For such x: y is one product, shifted.
+// For such x: y is one product, shifted; in the compiler's 128-bit type where it has one, whose
+// shifts by a varying count need no branch.
 inline Truncated MultiplyByOneWord(uint64_t significand, const Scaling& plan) {
-  return ShiftOut(
-      MultiplyWide(significand, WordPowersOfFive[static_cast<size_t>(plan.FiveExponent)]),
-      -plan.TwoExponent);
+  const uint64_t power = WordPowersOfFive[static_cast<size_t>(plan.FiveExponent)];
+#if defined(__SIZEOF_INT128__)
+  const unsigned __int128 product = static_cast<unsigned __int128>(significand) * power;
+  const int bits = -plan.TwoExponent;
+  const unsigned __int128 cut = product << (128 - bits);
+  return {static_cast<uint64_t>(product >> bits), FromCutBits((cut >> 127) != 0, (cut << 1) != 0)};
+#else
+  return ShiftOut(MultiplyWide(significand, power), -plan.TwoExponent);
+#endif
 }
 
 // With y = Quotient + a rest below 1, the first rounding gives N = round(y), ties to even, and
@@ -84,19 +92,17 @@ inline Truncated MultiplyByOneWord(uint64_t significand, const Scaling& plan) {
 // From 10^18 on one digit more is cut off: N ends in 500 or more when r, now the last four
 // digits, is 5000 or more, or 4995 to 4999, whose fifth and later digits are one half or
 // more of N's last unit and lift ...499 to ...500, a tie going to the even 500 too.
+// Both cuts are formed and one is chosen: whether y reached 10^18 varies from value to value.
 inline FifteenDigits CutToFifteen(Truncated scaled, int32_t exponent) {
-  uint64_t m = 0;
-  if (scaled.Quotient >= TenToThe18) {
-    m = scaled.Quotient / 10000;
-    if (scaled.Quotient - m * 10000 >= 4995) ++m;
-    ++exponent;
-  } else {
-    m = scaled.Quotient / 1000;
-    const uint64_t r = scaled.Quotient - m * 1000;
-    if (r >= 500 ||
-        (r == 499 && (scaled.Rest == Remainder::Half || scaled.Rest == Remainder::AboveHalf)))
-      ++m;
-  }
+  const uint64_t y = scaled.Quotient;
+  const bool wide = y >= TenToThe18;
+  const uint64_t m3 = y / 1000, r3 = y - m3 * 1000;
+  const uint64_t m4 = y / 10000, r4 = y - m4 * 10000;
+  const bool halfOrMore = scaled.Rest == Remainder::Half || scaled.Rest == Remainder::AboveHalf;
+  const bool up3 = (r3 >= 500) | ((r3 == 499) & halfOrMore);
+  const bool up4 = r4 >= 4995;
+  const uint64_t m = Choose(wide, m4 + (up4 ? 1u : 0u), m3 + (up3 ? 1u : 0u));
+  exponent += wide ? 1 : 0;
   if (m == TenToThe15) return {TenToThe14, exponent + 1};
   return {m, exponent};
 }

@@ -79,9 +79,10 @@ inline char* PutIntegerText(char* at, int64_t n) {
   if (digits > 16) {
     constexpr uint64_t TenToThe16 = 10000000000000000u;
     const uint64_t top = m / TenToThe16;  // 1 to 4 digits
-    at = PutIntegerText(at, static_cast<int64_t>(top));
-    m -= top * TenToThe16;
-    StoreChars(at, AsChars(SixteenDigitValues(m)));
+    const ShortDigits head = ShortDigitChars(static_cast<uint32_t>(top));
+    StoreFourChars(at, head.Chars);
+    at += head.Count;
+    StoreChars(at, AsChars(SixteenDigitValues(m - top * TenToThe16)));
     return at + 16;
   }
   StoreChars(at, DropChars(AsChars(SixteenDigitValues(m)), 16 - digits));

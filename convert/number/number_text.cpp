@@ -66,8 +66,14 @@ char* PutDigits(char* at, const DigitChars& d, char mark) {
     at = Put(at, mark);
     at = Put(at, DropChars(d.Digits, 1), k - 1);
   }
+  // "E" and P - 1, "-" for a negative one, no "+" and no leading zeros; it has 1 to 4 digits.
+  const int32_t e = p - 1;
   at = Put(at, 'E');
-  return PutIntegerText(at, p - 1);  // no "+" and no leading zeros
+  *at = '-';
+  at += e < 0 ? 1 : 0;
+  const ShortDigits magnitude = ShortDigitChars(static_cast<uint32_t>(e < 0 ? -e : e));
+  StoreFourChars(at, magnitude.Chars);
+  return at + magnitude.Count;
 }
 
 char* PutFloatText(char* at, const ExtendedParts& parts, char mark) {
@@ -80,7 +86,8 @@ char* PutFloatText(char* at, const ExtendedParts& parts, char mark) {
   }
   const int32_t binaryExponent = parts.ExponentField - ExtendedExponentBias - 63;
   const DigitChars d(RoundToFifteenDigits(parts.Significand, binaryExponent));
-  if (parts.Negative) at = Put(at, '-');
+  *at = '-';  // kept only for a negative value, without a branch on its sign
+  at += parts.Negative ? 1 : 0;
   return PutDigits(at, d, mark);
 }
 

@@ -36,6 +36,28 @@ TEST(DigitBlock, FormsTheEightDigitsOfEveryNumberBelowTenToTheEight) {
   check(99999999);
 }
 
+// Both ways of forming sixteen digits, held against the digits by division: every group of
+// four and every pair at its ends, and a wide sample.
+TEST(DigitBlock, FormsSixteenDigitsAlikeInRegistersAndInWords) {
+  std::mt19937_64 random(16);
+  auto check = [](uint64_t n) {
+    const std::string digits = Digits(n, 16);
+    ASSERT_EQ(Chars(AsChars(SixteenDigitValues(n))), digits) << n;
+    ASSERT_EQ(Chars(AsChars(SixteenDigitValuesByWords(n))), digits) << n;
+  };
+  const uint64_t ends[] = {0, 1, 9, 10, 99, 100, 999, 1000, 9999};
+  for (uint64_t a : ends)
+    for (uint64_t b : ends)
+      for (uint64_t c : ends)
+        for (uint64_t d : ends) check(((a * 10000 + b) * 10000 + c) * 10000 + d);
+  for (uint64_t n = 0; n < 100000; ++n) {
+    check(n);
+    check(9999999999999999u - n);
+    check(n * 100000000u + 99999999u - n);
+  }
+  for (int i = 0; i < 1000000; ++i) check(random() % 10000000000000000u);
+}
+
 TEST(DigitBlock, FormsFifteenDigitsAndCountsTheirZeros) {
   std::mt19937_64 random(15);
   auto check = [](uint64_t n) {
@@ -69,6 +91,16 @@ TEST(DigitBlock, DropsLeadingCharsAcrossTheWordBoundary) {
               std::string("123456789012345").substr(static_cast<size_t>(count)));
     EXPECT_EQ(rest.substr(static_cast<size_t>(16 - count)),
               std::string(static_cast<size_t>(count), '\0'));
+    EXPECT_EQ(DropChars(block, count), DropCharsByWords(block, count));
+  }
+}
+
+TEST(DigitBlock, WritesNumbersBelowTenToTheFourWithoutLeadingZeros) {
+  for (uint32_t n = 0; n < 10000; ++n) {
+    const ShortDigits digits = ShortDigitChars(n);
+    char chars[4];
+    StoreFourChars(chars, digits.Chars);
+    ASSERT_EQ(std::string(chars, static_cast<size_t>(digits.Count)), std::to_string(n));
   }
 }
 
