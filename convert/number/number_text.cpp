@@ -108,13 +108,67 @@ NumberText FloatText(const Extended80& value) {
 }
 
 namespace {
+// Little-endian payloads assembled byte by byte, which compilers turn into single loads.
+uint32_t FourBytesAt(const uint8_t* b) {
+  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+         static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+}
+
+uint64_t EightBytesAt(const uint8_t* b) {
+  return static_cast<uint64_t>(FourBytesAt(b)) | static_cast<uint64_t>(FourBytesAt(b + 4)) << 32;
+}
+
+// The payload of the value, in place where the reader's buffer holds it whole with its tag,
+// both taken; nullptr, taking nothing, where it does not, and the kind's take-operation reads
+// it. Here the kind is the tag's low seven bits (EmitValue dispatched on them); a tag with its
+// high bit set is refused as the take-operations refuse it, which compare the whole byte.
+template <int32_t PayloadBytes>
+const uint8_t* TakePayloadInBuffer(TReader& reader, uint8_t kind) {
+  const uint8_t* bytes = reader.TakeInBuffer(1 + PayloadBytes);
+  if (bytes == nullptr) return nullptr;
+  if (bytes[0] != kind) Raise<EReadError>(messages::InvalidPropertyValue);
+  return bytes + 1;
+}
+
+Extended80 TakeExtended(TReader& reader) {
+  const uint8_t* payload = TakePayloadInBuffer<10>(reader, svExtended);
+  if (payload == nullptr) return reader.TakeExtended();
+  Extended80 x;
+  std::memcpy(x.Bytes.data(), payload, x.Bytes.size());
+  return x;
+}
+
+uint32_t TakeSingle(TReader& reader) {
+  const uint8_t* payload = TakePayloadInBuffer<4>(reader, svSingle);
+  return payload != nullptr ? FourBytesAt(payload) : reader.TakeSingle();
+}
+
+// svCurrency, svDate and svInt64: the eight bytes as they are, or the take-operation's value.
+template <uint8_t Kind, auto Take>
+uint64_t TakeEightBytes(TReader& reader) {
+  const uint8_t* payload = TakePayloadInBuffer<8>(reader, Kind);
+  return payload != nullptr ? EightBytesAt(payload) : static_cast<uint64_t>((reader.*Take)());
+}
+
 char* PutNumber(char* at, TReader& reader, uint8_t kind, char mark) {
   switch (kind) {
-    case svExtended: at = PutFloatText(at, DecodeExtended(reader.TakeExtended()), mark); break;
-    case svSingle: at = Put(PutFloatText(at, WidenSingle(reader.TakeSingle()), mark), 's'); break;
-    case svCurrency: at = Put(PutCurrencyText(at, reader.TakeCurrency(), mark), 'c'); break;
-    case svDate: at = Put(PutFloatText(at, WidenDouble(reader.TakeDate()), mark), 'd'); break;
-    case svInt64: at = PutIntegerText(at, reader.TakeInt64()); break;
+    case svExtended: at = PutFloatText(at, DecodeExtended(TakeExtended(reader)), mark); break;
+    case svSingle: at = Put(PutFloatText(at, WidenSingle(TakeSingle(reader)), mark), 's'); break;
+    case svCurrency: {
+      const auto count =
+          static_cast<int64_t>(TakeEightBytes<svCurrency, &TReader::TakeCurrency>(reader));
+      at = Put(PutCurrencyText(at, count, mark), 'c');
+      break;
+    }
+    case svDate: {
+      const uint64_t bits = TakeEightBytes<svDate, &TReader::TakeDate>(reader);
+      at = Put(PutFloatText(at, WidenDouble(bits), mark), 'd');
+      break;
+    }
+    case svInt64:
+      at = PutIntegerText(
+          at, static_cast<int64_t>(TakeEightBytes<svInt64, &TReader::TakeInt64>(reader)));
+      break;
     default: Raise<EReadError>(messages::InvalidPropertyValue);
   }
   return at;

@@ -370,9 +370,10 @@ TEST(EmitNumber, WritesInt64ValuesInDecimal) {
 }
 
 // A number's text goes straight into the writer where it has room for the longest, through its
-// own block near the end of the writer's buffer: shifted by a first line of every length, the
-// values meet that end at every place and both ways write them alike.
-TEST(EmitNumber, WritesNumbersAlikeWhereverTheWritersBufferEnds) {
+// own block near the end of the writer's buffer; its payload is read in place where the reader's
+// buffer holds it whole, by the take-operation across that buffer's end. Shifted by a first
+// line of every length, the values meet both ends at every place and all ways write them alike.
+TEST(EmitNumber, WritesNumbersAlikeWhereverTheBuffersEnd) {
   const struct {
     Form Value;
     const char* Text;
@@ -384,13 +385,13 @@ TEST(EmitNumber, WritesNumbersAlikeWhereverTheWritersBufferEnds) {
       {Form().Date(0x3FF0000000000000), "1d"},
       {Form().Int64(INT64_MIN), "-9223372036854775808"},
   };
-  for (size_t pad = 0; pad <= 60; ++pad) {
+  for (size_t pad = 0; pad <= 120; ++pad) {
     SCOPED_TRACE(pad);
     Form form;
     form.Signature().Object("TForm1", "Form1").Prop("Pad").Ident(std::string(pad, 'p'));
     std::string expected = "object Form1: TForm1\r\n  Pad = ";
     expected.append(pad, 'p').append("\r\n");
-    for (int i = 0; i < 240; ++i) {
+    for (int i = 0; i < 600; ++i) {  // input past the reader's buffer of 4096 bytes
       const auto& kind = kinds[static_cast<size_t>(i) % std::size(kinds)];
       const std::vector<uint8_t>& value = kind.Value.Stream();
       form.Prop("Value").Raw({reinterpret_cast<const char*>(value.data()), value.size()});
