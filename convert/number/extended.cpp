@@ -6,37 +6,27 @@
 
 namespace quillon {
 
-namespace {
-ExtendedParts FiniteParts(bool negative, int32_t exponentField, uint64_t significand) {
-  return {ExtendedClass::Finite, negative, exponentField, significand};
-}
-
-// An IEEE binary number of the given field widths, as the parts of its extended value.
-ExtendedParts Widen(uint64_t bits, int fractionBits, int exponentBits) {
+namespace extended_detail {
+ExtendedParts WidenSpecial(uint64_t bits, int fractionBits, int exponentBits) {
   const uint64_t fraction = bits & ((uint64_t{1} << fractionBits) - 1);
   const int exponent = static_cast<int>((bits >> fractionBits) & ((1u << exponentBits) - 1));
   const bool negative = ((bits >> (fractionBits + exponentBits)) & 1) != 0;
   const int bias = (1 << (exponentBits - 1)) - 1;
-  const int maxExponent = (1 << exponentBits) - 1;
-  const int toTop = 63 - fractionBits;
-
-  if (exponent == maxExponent) {
+  if (exponent != 0) {
     const bool quiet = ((fraction >> (fractionBits - 1)) & 1) != 0;
     if (fraction != 0 && !quiet) Raise<EInvalidOp>(messages::InvalidFloatingPointOperation);
-    return {fraction != 0 ? ExtendedClass::NaN : ExtendedClass::Infinity, negative,
-            ExtendedMaxExponentField, ExtendedIntegerBit | (fraction << toTop)};
+    return {ExtendedIntegerBit | (fraction << (63 - fractionBits)), ExtendedMaxExponentField,
+            fraction != 0 ? ExtendedClass::NaN : ExtendedClass::Infinity, negative};
   }
-  if (exponent == 0) {
-    if (fraction == 0) return {ExtendedClass::Zero, negative, 0, 0};
-    // A subnormal is fraction × 2^(1 - bias - fractionBits); it becomes a normal extended number.
-    const int shift = std::countl_zero(fraction);
-    return FiniteParts(negative, ExtendedExponentBias + 63 + 1 - bias - fractionBits - shift,
-                       fraction << shift);
-  }
-  return FiniteParts(negative, exponent - bias + ExtendedExponentBias,
-                     ExtendedIntegerBit | (fraction << toTop));
+  if (fraction == 0) return {0, 0, ExtendedClass::Zero, negative};
+  // A subnormal is fraction × 2^(1 - bias - fractionBits); it becomes a normal extended number.
+  const int shift = std::countl_zero(fraction);
+  return {fraction << shift, ExtendedExponentBias + 63 + 1 - bias - fractionBits - shift,
+          ExtendedClass::Finite, negative};
 }
+}  // namespace extended_detail
 
+namespace {
 Extended80 Compose(const ExtendedParts& parts) {
   return ComposeExtended(parts.Negative, parts.ExponentField, parts.Significand);
 }
@@ -60,9 +50,6 @@ Extended80 ExtendedFromInteger(int64_t value) {
   const int shift = std::countl_zero(magnitude);
   return ComposeExtended(negative, ExtendedExponentBias + 63 - shift, magnitude << shift);
 }
-
-ExtendedParts WidenSingle(uint32_t bits) { return Widen(bits, 23, 8); }
-ExtendedParts WidenDouble(uint64_t bits) { return Widen(bits, 52, 11); }
 
 Extended80 ExtendedFromSingle(uint32_t bits) { return Compose(WidenSingle(bits)); }
 Extended80 ExtendedFromDouble(uint64_t bits) { return Compose(WidenDouble(bits)); }

@@ -76,7 +76,7 @@ char* PutDigits(char* at, const DigitChars& d, char mark) {
   return at + magnitude.Count;
 }
 
-char* PutFloatText(char* at, const ExtendedParts& parts, char mark) {
+char* PutFloatText(char* at, ExtendedParts parts, char mark) {
   switch (parts.Class) {
     case ExtendedClass::Zero: return Put(at, '0');
     case ExtendedClass::Infinity: return Put(at, parts.Negative ? "-INF" : "INF");
@@ -130,12 +130,9 @@ const uint8_t* TakePayloadInBuffer(TReader& reader, uint8_t kind) {
   return bytes + 1;
 }
 
-Extended80 TakeExtended(TReader& reader) {
+ExtendedParts TakeExtended(TReader& reader) {
   const uint8_t* payload = TakePayloadInBuffer<10>(reader, svExtended);
-  if (payload == nullptr) return reader.TakeExtended();
-  Extended80 x;
-  std::memcpy(x.Bytes.data(), payload, x.Bytes.size());
-  return x;
+  return payload != nullptr ? DecodeExtendedAt(payload) : DecodeExtended(reader.TakeExtended());
 }
 
 uint32_t TakeSingle(TReader& reader) {
@@ -152,7 +149,7 @@ uint64_t TakeEightBytes(TReader& reader) {
 
 char* PutNumber(char* at, TReader& reader, uint8_t kind, char mark) {
   switch (kind) {
-    case svExtended: at = PutFloatText(at, DecodeExtended(TakeExtended(reader)), mark); break;
+    case svExtended: at = PutFloatText(at, TakeExtended(reader), mark); break;
     case svSingle: at = Put(PutFloatText(at, WidenSingle(TakeSingle(reader)), mark), 's'); break;
     case svCurrency: {
       const auto count =
