@@ -84,6 +84,15 @@ void TMemoryStream::TryReserve(int64_t bytes) {
   static_cast<void>(Regrow(bytes));
 }
 
+bool TMemoryStream::TryAdopt(uint8_t* block, int64_t size, int64_t capacity) {
+  if (size_ != 0 || position_ != 0 || size > capacityLimit_ || size > capacity) return false;
+  memory_.reset(block);
+  capacity_ = capacity;
+  size_ = size;
+  position_ = size;
+  return true;
+}
+
 // realloc reports a refused block by its result under every allocator, sanitizers included,
 // leaves the old block as it was then, and moves a large block by remapping its pages rather
 // than copying them.

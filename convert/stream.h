@@ -49,6 +49,11 @@ class TMemoryStream final : public TStream {
   // never moves it; where the room is refused (or more than the limit) nothing changes. Pages
   // never written cost address space only.
   void TryReserve(int64_t bytes);
+  // An empty stream (size and position 0) takes a block of the C heap holding `size` bytes in
+  // room for `capacity` in place of its own, so that a whole stream built elsewhere needs no
+  // copy. False, the block left with the caller, for a stream that is not empty or a size
+  // beyond its limit.
+  bool TryAdopt(uint8_t* block, int64_t size, int64_t capacity);
   std::span<uint8_t> Bytes() { return {memory_.get(), static_cast<size_t>(size_)}; }
   std::span<const uint8_t> Bytes() const { return {memory_.get(), static_cast<size_t>(size_)}; }
 

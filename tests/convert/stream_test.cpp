@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,32 @@ TEST(TMemoryStream, KeepsItsBytesWhileGrowing) {
   }
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Bytes().data()), expected.size()),
             expected);
+}
+
+// A block built elsewhere is taken whole by an empty stream only, and within the stream's limit;
+// a refused one stays with the caller.
+TEST(TMemoryStream, AdoptsABlockOnlyWhenEmptyAndWithinItsLimit) {
+  const auto block = [](const char* bytes, size_t size, size_t capacity) {
+    auto* memory = static_cast<uint8_t*>(std::malloc(capacity));
+    std::memcpy(memory, bytes, size);
+    return memory;
+  };
+  TMemoryStream empty;
+  ASSERT_TRUE(empty.TryAdopt(block("abc", 3, 64), 3, 64));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(empty.Bytes().data()), 3), "abc");
+  EXPECT_EQ(empty.Position(), 3);
+  empty.Write("de", 2);  // the room behind the bytes is the stream's own
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(empty.Bytes().data()), 5), "abcde");
+
+  uint8_t* refused = block("xyz", 3, 8);
+  TMemoryStream holding;
+  holding.Write("q", 1);
+  EXPECT_FALSE(holding.TryAdopt(refused, 3, 8));
+  TMemoryStream small(2);
+  EXPECT_FALSE(small.TryAdopt(refused, 3, 8));
+  EXPECT_EQ(holding.Size(), 1);
+  EXPECT_EQ(small.Size(), 0);
+  std::free(refused);
 }
 
 TEST(TMemoryStream, FailsInItsOwnWayWhenItCannotGrow) {
