@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "convert/short_copy.h"
+#include "convert/stream.h"
 
 namespace quillon {
 
@@ -52,6 +53,15 @@ class ByteSink {
   void Shrink(size_t size) { size_ = size; }
   // A hint: room for this many bytes in all, taken if it can be had.
   void Reserve(size_t capacity);
+  // The whole block handed to an empty memory stream, which then holds these bytes and no copy
+  // of them is made; false where the stream does not take it, the sink then as it was.
+  bool HandTo(TMemoryStream& stream) {
+    if (!stream.TryAdopt(data_.get(), static_cast<int64_t>(size_), static_cast<int64_t>(capacity_)))
+      return false;
+    static_cast<void>(data_.release());
+    capacity_ = size_ = 0;
+    return true;
+  }
 
   size_t Size() const { return size_; }
   const uint8_t* Data() const { return data_.get(); }

@@ -57,6 +57,10 @@ void Convert(std::span<const uint8_t> text, TStream& output, const TextFormOptio
   // A binary form is about half its text or less; reserving that spares most regrowing.
   sink.Reserve(text.size() / 2 + 4096);
   TextFormParser(text, sink, options).Parse(withResourceHeader);
+  // An empty memory stream takes the sink's block as it is, sparing a copy of the whole stream.
+  if (auto* memory = dynamic_cast<TMemoryStream*>(&output);
+      memory != nullptr && sink.HandTo(*memory))
+    return;
   // The sink holds less than 2 GB, so one write takes it all.
   const auto size = static_cast<int32_t>(sink.Size());
   if (output.Write(sink.Data(), size) != size) Raise<EWriteError>(messages::StreamWriteError);

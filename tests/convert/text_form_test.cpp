@@ -443,10 +443,12 @@ TEST(TextForm, BinaryFormOfEveryKindComesBackThroughItsText) {
   EXPECT_EQ(back.Bytes, stream);
 }
 
-// A binary form that the process has no room for fails as a stream that cannot grow.
+// A binary form that the process has no room for fails as a stream that cannot grow. The
+// process here has no room left for a large block at all: a cap that grants a few megabytes at
+// every ask lets the stream grow step by step without end.
 TEST(TextForm, StreamBeyondTheProcessesRoomFailsInOrder) {
   const auto saved = MemoryCap;
-  MemoryCap = [] { return int64_t{4} << 20; };
+  MemoryCap = [] { return int64_t{0}; };
   std::string text = "object A: TA\r\n  Data = {";
   text.append(std::string(24 << 20, 'A')).append("}\r\nend\r\n");
   TMemoryStream output;
