@@ -76,12 +76,17 @@ char* PutWord(char* out, const char (&word)[N]) {
   return out + N - 1;
 }
 
+// Integers of more than four digits, digit pair by digit pair.
+[[gnu::noinline]] char* PutLongInteger(char* out, int32_t n) { return PutIntegerText(out, n); }
+
+// 1 where a < b, else 0, for values below 2^31, without a branch.
+inline int32_t Below(uint32_t a, uint32_t b) { return static_cast<int32_t>((a - b) >> 31); }
+
 // Integers of up to four digits, most of a form's, without a branch on their length: the four
-// digits side by side, then the leading zeros shifted out. Longer ones through PutIntegerText.
-// 32 bytes may be written at `out`.
-char* PutInteger(char* out, int32_t n) {
+// digits side by side, then the leading zeros shifted out. 32 bytes may be written at `out`.
+inline char* PutInteger(char* out, int32_t n) {
   const uint32_t m = n < 0 ? 0 - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
-  if (m >= 10000) return PutIntegerText(out, n);
+  if (m >= 10000) return PutLongInteger(out, n);
   *out = '-';
   out += n < 0 ? 1 : 0;
   // The two pairs of digits in two 16-bit lanes, the high pair lower; each pair's tens by a
@@ -89,7 +94,7 @@ char* PutInteger(char* out, int32_t n) {
   const uint32_t pairs = m / 100 | (m % 100) << 16;
   const uint32_t tens = ((pairs * 103) >> 10) & 0x000F000F;
   const uint32_t ones = pairs - 10 * tens;
-  const int digits = 1 + (m >= 10 ? 1 : 0) + (m >= 100 ? 1 : 0) + (m >= 1000 ? 1 : 0);
+  const int32_t digits = 4 - Below(m, 10) - Below(m, 100) - Below(m, 1000);
   const uint32_t chars = (tens | ones << 8 | 0x30303030) >> (8 * (4 - digits));
   for (size_t i = 0; i < 4; ++i) out[i] = static_cast<char>(chars >> (8 * i));
   return out + digits;
@@ -200,12 +205,50 @@ enum class LineWritten { Whole, Head, None };
   return LineWritten::Whole;
 }
 
+// The header line of an object without a prefix byte whose names lie whole in the `available`
+// bytes at `in`, written at `out`: answers the header's size and moves `out` past the line. 0
+// for every other header, having moved nothing.
+size_t PutHeaderLine(const uint8_t* in, size_t available, char*& out, int32_t indentLevel) {
+  if (available == 0 || IsPrefixByte(in[0])) return 0;
+  const size_t classSize = in[0];
+  const size_t objectAt = 1 + classSize;
+  if (classSize > FastNameBytes || objectAt >= available) return 0;
+  const size_t objectSize = in[objectAt];
+  if (objectSize > FastNameBytes || objectAt + 1 + objectSize > available) return 0;
+  char* text = PutWord(PutIndent(out, indentLevel), "object ");
+  if (objectSize != 0) text = PutWord(PutName(text, in + objectAt + 1, objectSize), ": ");
+  text = PutName(text, in + 1, classSize);
+  std::memcpy(text, "\r\n", 2);
+  out = text + 2;
+  return objectAt + 1 + objectSize;
+}
+
+char* PutEndLine(char* out, int32_t indentLevel) {
+  return PutWord(PutIndent(out, indentLevel), "end\r\n");
+}
+
+// At the end of a child's property list, where the child has no children and a sibling follows
+// whose header lies whole in the `available` bytes at `in`: the child's end line and the
+// sibling's header line written at `out`, answering the bytes they took (`out` moved past the
+// lines). The sibling stands at the child's depth, so whatever serves the child serves its
+// properties and children too. 0 elsewhere, having moved nothing.
+size_t PutSiblingLines(const uint8_t* in, size_t available, char*& out, int32_t indentLevel) {
+  // The child's two list ends, and not a third for the end of its parent's children.
+  if (available < 3 || in[1] != 0 || in[2] == 0) return 0;
+  char* text = PutEndLine(out, indentLevel - 1);
+  const size_t header = PutHeaderLine(in + 2, available - 2, text, indentLevel - 1);
+  if (header == 0) return 0;
+  out = text;
+  return 2 + header;
+}
+
 // Where EmitLinesInPlace stopped: at the end of the list, at a value that takes the plain way
 // behind the head written in place, at a line that takes the plain way, after `lines` lines.
 enum class LinesStop { ListEnd, Value, Line, Count };
 
-// Writes property lines in place while they can be, at most `lines` of them (counted down).
-LinesStop EmitLinesInPlace(ConversionState& state, int32_t& linesLeft) {
+// Writes property lines in place while they can be, at most `lines` of them (counted down), and
+// with `siblings` goes on from a child without children to the sibling behind it.
+LinesStop EmitLinesInPlace(ConversionState& state, int32_t& linesLeft, bool siblings) {
   if (state.IndentLevel > FastIndentLevels) return LinesStop::Line;
   TReader& reader = state.Reader;
   TWriter& writer = state.Writer;
@@ -222,16 +265,22 @@ LinesStop EmitLinesInPlace(ConversionState& state, int32_t& linesLeft) {
       break;
     }
     if (in[0] == 0) {
-      stop = LinesStop::ListEnd;
-      break;
+      const size_t taken =
+          siblings ? PutSiblingLines(in, static_cast<size_t>(inEnd - in), out, indentLevel) : 0;
+      if (taken == 0) {
+        stop = LinesStop::ListEnd;
+        break;
+      }
+      in += taken;
+    } else {
+      const LineWritten written =
+          PutPropertyLine(in, static_cast<size_t>(inEnd - in), out, indentLevel);
+      if (written != LineWritten::Whole) {
+        stop = written == LineWritten::Head ? LinesStop::Value : LinesStop::Line;
+        break;
+      }
+      --lines;
     }
-    const LineWritten written =
-        PutPropertyLine(in, static_cast<size_t>(inEnd - in), out, indentLevel);
-    if (written != LineWritten::Whole) {
-      stop = written == LineWritten::Head ? LinesStop::Value : LinesStop::Line;
-      break;
-    }
-    --lines;
     if (out > spillPoint) {
       reader.TakeUpTo(in);
       writer.CommitInPlace(out);
@@ -256,10 +305,12 @@ void EmitPropertyPlain(ConversionState& state) {
   EmitValueAndLineEnd(state);
 }
 
-// The property list and the zero byte that ends it.
+// The property list and the zero byte that ends it. A child's list may run on into its
+// siblings' lists (PutSiblingLines); the root's never does, as nothing behind it is read.
 void EmitProperties(ConversionState& state) {
+  const bool child = state.IndentLevel > 1;
   for (int32_t lines = INT32_MAX;;) {
-    switch (EmitLinesInPlace(state, lines)) {
+    switch (EmitLinesInPlace(state, lines, child)) {
       case LinesStop::ListEnd: return state.Reader.TakeListEnd();
       case LinesStop::Value: EmitValueAndLineEnd(state); break;
       case LinesStop::Line:
@@ -277,8 +328,7 @@ void EmitEndLine(ConversionState& state) {
     state.EmitText("end\r\n");
     return;
   }
-  char* out = PutIndent(state.Writer.InPlace(), state.IndentLevel);
-  state.Writer.CommitInPlace(PutWord(out, "end\r\n"));
+  state.Writer.CommitInPlace(PutEndLine(state.Writer.InPlace(), state.IndentLevel));
 }
 
 // Properties, children and the end line.
@@ -297,20 +347,13 @@ void EmitObjectBody(ConversionState& state) {
 bool EmitObjectWithHeaderInPlace(ConversionState& state) {
   if (state.IndentLevel > FastIndentLevels) return false;
   const uint8_t* in = state.Reader.Next();
-  const auto available = static_cast<size_t>(state.Reader.BufferedEnd() - in);
-  if (available == 0 || IsPrefixByte(in[0])) return false;
-  const size_t classSize = in[0];
-  const size_t objectAt = 1 + classSize;
-  if (classSize > FastNameBytes || objectAt >= available) return false;
-  const size_t objectSize = in[objectAt];
-  if (objectSize > FastNameBytes || objectAt + 1 + objectSize > available) return false;
-  const NestingLevel level(state.Reader);  // first, as an ObjectHeader counts it
-  char* out = PutWord(PutIndent(state.Writer.InPlace(), state.IndentLevel), "object ");
-  if (objectSize != 0) out = PutWord(PutName(out, in + objectAt + 1, objectSize), ": ");
-  out = PutName(out, in + 1, classSize);
-  std::memcpy(out, "\r\n", 2);
-  state.Reader.TakeUpTo(in + objectAt + 1 + objectSize);
-  state.Writer.CommitInPlace(out + 2);
+  char* out = state.Writer.InPlace();
+  const size_t header = PutHeaderLine(in, static_cast<size_t>(state.Reader.BufferedEnd() - in), out,
+                                      state.IndentLevel);
+  if (header == 0) return false;
+  const NestingLevel level(state.Reader);  // before the header is taken, as an ObjectHeader
+  state.Reader.TakeUpTo(in + header);
+  state.Writer.CommitInPlace(out);
   EmitObjectBody(state);
   return true;
 }
@@ -342,7 +385,7 @@ void EmitHeader(ConversionState& state, const ObjectHeader& header) {
 
 void EmitProperty(ConversionState& state) {
   int32_t lines = 1;
-  switch (EmitLinesInPlace(state, lines)) {
+  switch (EmitLinesInPlace(state, lines, false)) {
     case LinesStop::Count: return;
     case LinesStop::Value: return EmitValueAndLineEnd(state);
     case LinesStop::ListEnd:

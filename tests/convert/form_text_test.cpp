@@ -486,8 +486,9 @@ Form Filled(int64_t lines, int64_t xs, std::string& text) {
   return form;
 }
 
-// The lines of every kind, then a child object with one of them, and the ends: its stream and
-// its text, made once.
+// The lines of every kind, then children that follow one another: without children, with a
+// prefix byte, without a name, with children of their own; and the ends. Its stream and its
+// text, made once.
 struct Block {
   Form Stream;
   std::string Text;
@@ -500,6 +501,20 @@ const Block& LinesBlock() {
     b.Text = LinesText(cases, 1);
     b.Stream.End().Object("TButton", "Button1").Prop("Left").Int16(300).End().End();
     b.Text += "  object Button1: TButton\r\n    Left = 300\r\n  end\r\n";
+    b.Stream.Object("TButton", "Button2").Prop("Caption").String("OK").End().End();
+    b.Text += "  object Button2: TButton\r\n    Caption = 'OK'\r\n  end\r\n";
+    b.Stream.Prefix(hfInherited, 3).Object("TEdit", "Edit1").Prop("Top").Int8(8).End().End();
+    b.Text += "  inherited Edit1: TEdit [3]\r\n    Top = 8\r\n  end\r\n";
+    b.Stream.Object("TTimer", "").End().End();
+    b.Text += "  object TTimer\r\n  end\r\n";
+    b.Stream.Object("TPanel", "Panel1").Prop("Align").Ident("alTop").End();
+    b.Stream.Object("TLabel", "Label1").Prop("Tag").Int8(1).End().End();
+    b.Stream.Object("TLabel", "Label2").End().End().End();
+    b.Text +=
+        "  object Panel1: TPanel\r\n    Align = alTop\r\n    object Label1: TLabel\r\n"
+        "      Tag = 1\r\n    end\r\n    object Label2: TLabel\r\n    end\r\n  end\r\n";
+    b.Stream.Object("TButton", "Button3").Prop("Default").True().End().End();
+    b.Text += "  object Button3: TButton\r\n    Default = True\r\n  end\r\n";
     b.Stream.End().End();
     b.Text += "end\r\n";
     return b;
