@@ -12,11 +12,18 @@
 
 namespace quillon {
 
-// p is at the string's first apostrophe or "#". Returns where the string ends (before the blanks
-// after it), or nullptr, the sink then holding what it held.
-const uint8_t* AssembleByteString(const uint8_t* p, const uint8_t* end, ByteSink& sink,
-                                  uint32_t narrowCeiling);
-const uint8_t* AssembleByteStringPlain(const uint8_t* p, const uint8_t* end, ByteSink& sink,
-                                       uint32_t narrowCeiling);
+// Where the string ends (before the blanks after it), or End nullptr with the sink as it was;
+// then Wide tells that a code above narrowCeiling came before anything malformed, so that the
+// string can only be wide (or its code out of range).
+struct AssembledString {
+  const uint8_t* End = nullptr;
+  bool Wide = false;
+};
+
+// p is at the string's first apostrophe or "#".
+AssembledString AssembleByteString(const uint8_t* p, const uint8_t* end, ByteSink& sink,
+                                   uint32_t narrowCeiling);
+AssembledString AssembleByteStringPlain(const uint8_t* p, const uint8_t* end, ByteSink& sink,
+                                        uint32_t narrowCeiling);
 
 }  // namespace quillon

@@ -116,6 +116,9 @@ class TextFormParser {
   uint32_t highestCode_ = 0;
   std::u16string units_;
   std::string ansiRun_;
+  // Whether the code page gives every ASCII byte its own value, asked once when a wide string
+  // first holds a run: -1 until then.
+  int8_t asciiKept_ = -1;
 };
 
 }  // namespace quillon

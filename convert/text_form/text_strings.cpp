@@ -166,20 +166,20 @@ bool AppendUtf8(std::u16string_view units, std::string& utf8) {
 
 }  // namespace
 
-const uint8_t* AssembleByteString(const uint8_t* p, const uint8_t* end, ByteSink& sink,
-                                  uint32_t narrowCeiling) {
+AssembledString AssembleByteString(const uint8_t* p, const uint8_t* end, ByteSink& sink,
+                                   uint32_t narrowCeiling) {
   Assembly string(sink);
   for (;;) {
     if (*p == '\'') {
       ++p;
       for (;;) {
         p = CopyQuotedRun(p, end, string.Out(), string.Limit());
-        if (p == end) return nullptr;
+        if (p == end) return {};
         if (!EndsQuotedRun(*p)) {
           string.Extend();
           continue;
         }
-        if (*p != '\'') return nullptr;
+        if (*p != '\'') return {};
         // A doubled apostrophe inside the quotes stands for one.
         if (++p == end || *p != '\'') break;
         string.Put('\'');
@@ -187,32 +187,35 @@ const uint8_t* AssembleByteString(const uint8_t* p, const uint8_t* end, ByteSink
       }
     } else {
       const Code code = TakeCode(p + 1, end);
-      if (code.End == nullptr || code.Value > narrowCeiling) return nullptr;
+      if (code.End == nullptr) return {};
+      if (code.Value > narrowCeiling) return {nullptr, true};
       string.Put(static_cast<uint8_t>(code.Value));
       p = code.End;
     }
     const Next next = NextPiece(p, end);
     if (next.Ends) break;
-    if (next.Piece == nullptr) return nullptr;
+    if (next.Piece == nullptr) return {};
     p = next.Piece;
   }
-  return string.Finish() ? p : nullptr;
+  if (!string.Finish()) return {};
+  return {p};
 }
 
-const uint8_t* AssembleByteStringPlain(const uint8_t* p, const uint8_t* end, ByteSink& sink,
-                                       uint32_t narrowCeiling) {
+AssembledString AssembleByteStringPlain(const uint8_t* p, const uint8_t* end, ByteSink& sink,
+                                        uint32_t narrowCeiling) {
   std::string bytes;
   for (;;) {
     while (p != end && (*p == '\'' || *p == '#')) {
       if (*p == '#') {
         const Code code = TakeCode(p + 1, end);
-        if (code.End == nullptr || code.Value > narrowCeiling) return nullptr;
+        if (code.End == nullptr) return {};
+        if (code.Value > narrowCeiling) return {nullptr, true};
         bytes.push_back(static_cast<char>(code.Value));
         p = code.End;
         continue;
       }
       for (++p;; ++p) {
-        if (p == end || *p == '\r' || *p == '\n') return nullptr;
+        if (p == end || *p == '\r' || *p == '\n') return {};
         if (*p == '\'') {
           if (p + 1 == end || p[1] != '\'') break;
           ++p;
@@ -224,9 +227,9 @@ const uint8_t* AssembleByteStringPlain(const uint8_t* p, const uint8_t* end, Byt
     const uint8_t* plus = ClassEndPlain(p, end, char_class::Blank);
     if (plus == end || *plus != '+') break;
     p = ClassEndPlain(plus + 1, end, char_class::Blank);
-    if (p == end || (*p != '\'' && *p != '#')) return nullptr;
+    if (p == end || (*p != '\'' && *p != '#')) return {};
   }
-  if (bytes.size() > INT32_MAX) return nullptr;
+  if (bytes.size() > INT32_MAX) return {};
   if (bytes.size() <= ShortStringMost) {
     sink.Put(svString);
     sink.Put(static_cast<uint8_t>(bytes.size()));
@@ -235,15 +238,24 @@ const uint8_t* AssembleByteStringPlain(const uint8_t* p, const uint8_t* end, Byt
     sink.PutLittleEndian(bytes.size(), 4);
   }
   sink.Put(bytes.data(), bytes.size());
-  return p;
+  return {p};
 }
 
 // Most strings hold no code above 255 and are gathered once as bytes; one that must be wide is
 // gathered again as UTF-16 units.
 void TextFormParser::ParseString() {
-  if (const uint8_t* after =
-          AssembleByteString(p_, end_, sink_, options_.Utf8Strings ? 127 : 255)) {
-    p_ = after;
+  const AssembledString assembled =
+      AssembleByteString(p_, end_, sink_, options_.Utf8Strings ? 127 : 255);
+  if (assembled.End != nullptr) {
+    p_ = assembled.End;
+    return;
+  }
+  // Gathered as units straight away, which reports any fault further on as the bytes would.
+  if (assembled.Wide) {
+    units_.clear();
+    ansiRun_.clear();
+    GatherString(true);
+    WriteWideString();
     return;
   }
   const uint8_t* start = p_;
@@ -335,9 +347,27 @@ void TextFormParser::GatherString(bool wide) {
   }
 }
 
+// A run of ASCII bytes is widened as it is where the code page keeps all 128 of them, tested by
+// converting them once in a row: a conversion with shift states or another mapping of any of
+// them fails the test and converts every run.
 void TextFormParser::FlushAnsiRun() {
   if (ansiRun_.empty()) return;
-  units_.append(AnsiToWide(ansiRun_));
+  const bool ascii = std::all_of(ansiRun_.begin(), ansiRun_.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii && asciiKept_ < 0) {
+    std::string all(128, '\0');
+    std::u16string widened(128, u'\0');
+    for (size_t c = 0; c < 128; ++c) {
+      all[c] = static_cast<char>(c);
+      widened[c] = static_cast<char16_t>(c);
+    }
+    asciiKept_ = AnsiToWide(all) == widened ? 1 : 0;
+  }
+  if (ascii && asciiKept_ == 1) {
+    units_.append(ansiRun_.begin(), ansiRun_.end());
+  } else {
+    units_.append(AnsiToWide(ansiRun_));
+  }
   ansiRun_.clear();
 }
 

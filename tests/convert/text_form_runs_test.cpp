@@ -7,13 +7,18 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "convert/process_facts.h"
 #include "convert/reader.h"
+#include "convert/stream.h"
 #include "convert/text_form/byte_sink.h"
 #include "convert/text_form/byte_strings.h"
 #include "convert/text_form/hex_pairs.h"
 #include "convert/text_form/quoted_runs.h"
+#include "convert/text_form/text_form.h"
+#include "tests/support/form_builder.h"
 
 namespace quillon {
 namespace {
@@ -141,6 +146,7 @@ TEST(QuotedRun, CopiesAgreeWithTheirPlainTwin) {
 struct Assembled {
   std::optional<std::vector<uint8_t>> Bytes;
   size_t End = 0;
+  bool Wide = false;
   bool operator==(const Assembled&) const = default;
 };
 
@@ -150,9 +156,12 @@ Assembled AssembleWith(Assemble assemble, const std::string& text, uint32_t ceil
   const std::vector<uint8_t> bytes = BytesOf(text);
   ByteSink sink;
   for (size_t i = 0; i < before; ++i) sink.Put(static_cast<uint8_t>(i));
-  const uint8_t* end = assemble(bytes.data(), bytes.data() + bytes.size(), sink, ceiling);
+  const AssembledString assembled =
+      assemble(bytes.data(), bytes.data() + bytes.size(), sink, ceiling);
+  const uint8_t* end = assembled.End;
   const std::vector<uint8_t> held = SinkBytes(sink);
   Assembled result;
+  result.Wide = assembled.Wide;
   if (end == nullptr) {
     EXPECT_EQ(held.size(), before) << "the sink is left as it was";
     return result;
@@ -232,11 +241,27 @@ TEST(ByteString, LeavesMalformedAndWideStringsToTheParser) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(Both(text).Bytes.has_value());
   }
-  EXPECT_TRUE(Both("'a'#255").Bytes.has_value());
-  EXPECT_FALSE(Both("'a'#256").Bytes.has_value());
-  EXPECT_FALSE(Both("'a'#$100").Bytes.has_value());
-  EXPECT_TRUE(Both("'a'#127", 127).Bytes.has_value());
-  EXPECT_FALSE(Both("'a'#128", 127).Bytes.has_value());
+  struct Case {
+    std::string Text;
+    uint32_t Ceiling;
+    bool Taken, Wide;
+  };
+  const Case codes[] = {
+      {"'a'#255", 255, true, false},
+      {"'a'#256", 255, false, true},
+      {"'a'#$100", 255, false, true},
+      {"'a'#127", 127, true, false},
+      {"'a'#128", 127, false, true},
+      {"'a'#8212'", 255, false, true},  // the wide code comes before the fault
+      {"'a'#65536", 255, false, true},  // out of range, which the wide way reports
+      {"'a'#9'", 255, false, false},
+  };
+  for (const Case& c : codes) {
+    SCOPED_TRACE(c.Text);
+    const Assembled got = Both(c.Text, c.Ceiling);
+    EXPECT_EQ(got.Bytes.has_value(), c.Taken);
+    EXPECT_EQ(got.Wide, c.Wide);
+  }
 }
 
 // Strings of every length around the short string's most and the blocks of sixteen, with a
@@ -300,6 +325,50 @@ TEST(ByteString, RandomStringsAgreeWithThePlainWay) {
     SCOPED_TRACE(round);
     Both(text, below(2) == 0 ? 255 : 127, below(300));
   }
+}
+
+// A code page that keeps ASCII as it is but moves the other bytes, and one that takes the
+// backslash for a yen sign as Japanese code pages may.
+std::u16string HighBytesMoved(std::string_view text) {
+  std::u16string units;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    units.push_back(static_cast<char16_t>(byte < 0x80 ? byte : byte + 0x100));
+  }
+  return units;
+}
+std::u16string BackslashAsYen(std::string_view text) {
+  std::u16string units;
+  for (char c : text) units.push_back(c == '\\' ? u'\u00A5' : static_cast<char16_t>(c));
+  return units;
+}
+
+// The raw runs of a wide string: ASCII kept as it is only where the code page keeps all of it,
+// everything else through the code page.
+TEST(WideString, RawRunsGoThroughTheCodePageUnlessItKeepsAscii) {
+  struct Case {
+    AnsiToWideFunction CodePage;
+    std::string Value;
+    std::u16string Units;
+  };
+  const Case cases[] = {
+      {HighBytesMoved, "'a\\b'#8212'c'", u"a\\b\u2014c"},
+      {HighBytesMoved, "'\xE9x'#8212' '", u"\u01E9x\u2014 "},
+      {BackslashAsYen, "'a\\b'#8212'c'", u"a\u00A5b\u2014c"},
+      {BackslashAsYen, "#8212'\\'", u"\u2014\u00A5"},
+  };
+  const auto saved = AnsiToWide;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Value);
+    AnsiToWide = c.CodePage;
+    const std::string text = test::Lines({"object A: TA", "  P = " + c.Value, "end"});
+    TMemoryStream output;
+    TextToBinaryForm({reinterpret_cast<const uint8_t*>(text.data()), text.size()}, output);
+    const std::vector<uint8_t> expected =
+        test::Form().Signature().Object("TA", "A").Prop("P").WString(c.Units).End().End().Stream();
+    EXPECT_EQ(std::vector<uint8_t>(output.Bytes().begin(), output.Bytes().end()), expected);
+  }
+  AnsiToWide = saved;
 }
 
 }  // namespace
