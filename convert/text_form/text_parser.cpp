@@ -13,14 +13,12 @@ namespace {
 
 namespace cc = char_class;
 
-// Pascal's words are the same in any case.
+// Pascal's words are the same in any case. They are small letters only, and only a letter
+// becomes one of them with bit 5 set.
 bool SameText(std::string_view word, std::string_view lowerCase) {
   if (word.size() != lowerCase.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    const char c = word[i];
-    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    if (lower != lowerCase[i]) return false;
-  }
+  for (size_t i = 0; i < word.size(); ++i)
+    if ((word[i] | 0x20) != lowerCase[i]) return false;
   return true;
 }
 
@@ -162,14 +160,14 @@ void TextFormParser::ParseObjectBody(const Header& header, int64_t at) {
   WriteHeader(header);
   bool children = false;
   for (;;) {
-    SkipBlanks();
+    p_ = LineBlanksEnd(p_, end_);
     if (AtEnd()) FailHere(Joined(text_messages::ExpectedEndOfObject, PositionText(at)));
     const int64_t wordAt = Offset();
     const std::string_view word = TakeName();
     if (word.empty()) FailHere(text_messages::ExpectedPropertyOrEnd);
     // A property line goes on with " = " but for a hand-written text, and its value is most
     // often a number or an identifier, which go to their routines at once.
-    if (end_ - p_ >= 4 && p_[0] == ' ' && p_[1] == '=' && p_[2] == ' ' && !children) {
+    if (end_ - p_ >= 4 && std::memcmp(p_, " = ", 3) == 0 && !children) {
       p_ += 3;
       WriteName(word, wordAt);
       const uint8_t c = Peek();
@@ -177,6 +175,10 @@ void TextFormParser::ParseObjectBody(const Header& header, int64_t at) {
         ParseNumber();
       else if (HasClass(c, cc::NameStart))
         ParseIdentifier(word);
+      else if (c == '\'')
+        ParseString();
+      else if (c == '[')
+        ParseSet();
       else
         ParseValue(word);
       continue;
@@ -263,27 +265,6 @@ void TextFormParser::ParseIdentifier(std::string_view property) {
   CopyName(place + 2, name);
 }
 
-void TextFormParser::WriteInteger(int64_t value) {
-  // Room for the widest kind, given back past the one chosen.
-  uint8_t* place = sink_.Claim(9);
-  StoreEight(place + 1, static_cast<uint64_t>(value));
-  size_t unused;
-  if (value >= INT8_MIN && value <= INT8_MAX) {
-    place[0] = svInt8;
-    unused = 7;
-  } else if (value >= INT16_MIN && value <= INT16_MAX) {
-    place[0] = svInt16;
-    unused = 6;
-  } else if (value >= INT32_MIN && value <= INT32_MAX) {
-    place[0] = svInt32;
-    unused = 4;
-  } else {
-    place[0] = svInt64;
-    unused = 0;
-  }
-  sink_.Shrink(sink_.Size() - unused);
-}
-
 // A child position or item index: an integer the reader takes as svInt8, svInt16 or svInt32.
 int64_t TextFormParser::ParseIntegerOnly(std::string_view what) {
   const int64_t at = Offset();
@@ -330,27 +311,6 @@ bool TextFormParser::ParseSpecialNumber(bool negative) {
   return true;
 }
 
-// Most numbers of a form are integers, and all but a few of the others begin with digits:
-// those are taken in one pass, the integers written at once and the rest carried on from where
-// their digits end.
-void TextFormParser::ParseNumber() {
-  const bool negative = *p_ == '-';
-  const uint8_t* digits = p_ + (negative ? 1 : 0);
-  uint64_t value = 0;
-  int64_t count = 0;
-  const uint8_t* after = TakeDigits(digits, end_, value, count);
-  if (count == 0 || count > 19) return ParseNumberFromSign();
-  if (after == end_ || !HasClass(*after, cc::NamePart)) {
-    if (value > (negative ? uint64_t{1} << 63 : INT64_MAX)) return ParseNumberFromSign();
-    p_ = after;
-    WriteInteger(negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value));
-    return;
-  }
-  const int64_t at = Offset();
-  p_ = after;
-  ParseNumberTail(at, negative, digits, value, count);
-}
-
 // Every number from its sign on: the hexadecimal ones, INF and NAN, and the integers that are
 // too long or out of range.
 void TextFormParser::ParseNumberFromSign() {
@@ -386,7 +346,7 @@ void TextFormParser::ParseNumberFromSign() {
   const uint8_t* digits = p_;
   uint64_t value = 0;
   int64_t count = 0;
-  p_ = TakeDigits(p_, end_, value, count);
+  p_ = TakeIntegerDigits(p_, end_, value, count);
   if (count == 0) FailHere(text_messages::ExpectedDigit);
   // Every mark, exponent or suffix is a name's part, so an integer ends where none follows.
   if (!AtEnd() && HasClass(Peek(), cc::NamePart))

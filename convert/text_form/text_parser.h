@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/reader.h"
 #include "convert/text_form/byte_sink.h"
 #include "convert/text_form/decimal_binary.h"
 #include "convert/text_form/text_form.h"
@@ -84,8 +85,44 @@ class TextFormParser {
       std::memcpy(to + ShortCopyLimit, name.data() + ShortCopyLimit, name.size() - ShortCopyLimit);
   }
   [[noreturn]] void FailNameTooLong(std::string_view name, int64_t at) const;
-  void WriteInteger(int64_t value);
-  void ParseNumber();
+  void WriteInteger(int64_t value) {
+    // Room for the widest kind, of which the one chosen is kept.
+    uint8_t* place = sink_.Ready(9);
+    StoreEight(place + 1, static_cast<uint64_t>(value));
+    if (value >= INT8_MIN && value <= INT8_MAX) {
+      place[0] = svInt8;
+      sink_.Commit(2);
+    } else if (value >= INT16_MIN && value <= INT16_MAX) {
+      place[0] = svInt16;
+      sink_.Commit(3);
+    } else if (value >= INT32_MIN && value <= INT32_MAX) {
+      place[0] = svInt32;
+      sink_.Commit(5);
+    } else {
+      place[0] = svInt64;
+      sink_.Commit(9);
+    }
+  }
+  // Most numbers of a form are integers, and all but a few of the others begin with digits:
+  // those are taken in one pass, the integers written at once and the rest carried on from where
+  // their digits end.
+  void ParseNumber() {
+    const bool negative = *p_ == '-';
+    const uint8_t* digits = p_ + (negative ? 1 : 0);
+    uint64_t value = 0;
+    int64_t count = 0;
+    const uint8_t* after = TakeIntegerDigits(digits, end_, value, count);
+    if (count == 0 || count > 19) return ParseNumberFromSign();
+    if (after == end_ || !HasClass(*after, char_class::NamePart)) {
+      if (value > (negative ? uint64_t{1} << 63 : INT64_MAX)) return ParseNumberFromSign();
+      p_ = after;
+      WriteInteger(negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value));
+      return;
+    }
+    const int64_t at = Offset();
+    p_ = after;
+    ParseNumberTail(at, negative, digits, value, count);
+  }
   void ParseNumberFromSign();
   void ParseNumberTail(int64_t at, bool negative, const uint8_t* digits, uint64_t value,
                        int64_t count);

@@ -88,13 +88,36 @@ inline const uint8_t* RunEnd(const uint8_t*& p, const uint8_t* end) {
 #endif
 }  // namespace scan_detail
 
-// Most calls meet no blank at all, and the first byte tells.
+// Between the tokens of a line most calls meet no blank or a single one, as the first two bytes
+// tell.
 inline const uint8_t* BlanksEnd(const uint8_t* p, const uint8_t* end) {
   if (p == end || !char_class::Has(*p, char_class::Blank)) return p;
+  if (end - p >= 2 && !char_class::Has(p[1], char_class::Blank)) return p + 1;
 #if defined(__SSE2__)
   if (const uint8_t* found = scan_detail::RunEnd<scan_detail::BlankMask>(p, end)) return found;
 #endif
   return ClassEndPlain(p, end, char_class::Blank);
+}
+
+// The blanks at the start of a line: mostly a line end and the next line's indentation, whose
+// spaces are counted in one word; the first other byte is then seldom a blank.
+inline const uint8_t* LineBlanksEnd(const uint8_t* p, const uint8_t* end) {
+  if (end - p >= 10) {
+    const uint8_t* q = p + (*p == '\r' ? 1 : 0);
+    if (*q == '\n') {
+      uint64_t spaces = 0;
+      std::memcpy(&spaces, q + 1, 8);
+      spaces ^= 0x2020202020202020u;
+      if (spaces != 0) {
+        // The first byte that is no space, whatever the order of the word's bytes.
+        const int index = std::endian::native == std::endian::little ? std::countr_zero(spaces) / 8
+                                                                     : std::countl_zero(spaces) / 8;
+        q += 1 + index;
+        if (!char_class::Has(*q, char_class::Blank)) return q;
+      }
+    }
+  }
+  return BlanksEnd(p, end);
 }
 
 inline const uint8_t* NamePartsEnd(const uint8_t* p, const uint8_t* end) {
@@ -172,6 +195,17 @@ inline const uint8_t* TakeDigits(const uint8_t* p, const uint8_t* end, uint64_t&
     return p + digits;
   }
   return TakeDigitsPlain(p, end, value, count);
+}
+
+// The same for the integer part of a number, mostly a few digits: up to four are taken one by
+// one, a longer run goes on eight at a time.
+inline const uint8_t* TakeIntegerDigits(const uint8_t* p, const uint8_t* end, uint64_t& value,
+                                        int64_t& count) {
+  for (int i = 0; i < 4; ++i, ++p, ++count) {
+    if (p == end || !char_class::Has(*p, char_class::Digit)) return p;
+    value = value * 10 + static_cast<uint64_t>(*p - '0');
+  }
+  return TakeDigits(p, end, value, count);
 }
 
 }  // namespace quillon

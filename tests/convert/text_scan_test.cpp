@@ -34,6 +34,11 @@ TEST(TextScan, BlanksEndWhereThePlainWayDoes) {
   ExpectSameEnds(" \r\n \t  ", char_class::Blank, BlanksEnd);
 }
 
+TEST(TextScan, LineBlanksEndWhereThePlainWayDoes) {
+  ExpectSameEnds("\r\n            ", char_class::Blank, LineBlanksEnd);
+  ExpectSameEnds("\n      ", char_class::Blank, LineBlanksEnd);
+}
+
 TEST(TextScan, NamePartsEndWhereThePlainWayDoes) {
   ExpectSameEnds("Font.Height_09az\xC3\xA9Z", char_class::NamePart, NamePartsEnd);
 }
@@ -54,6 +59,11 @@ TEST(TextScan, DigitsAreTakenAsThePlainWayTakesThem) {
         ASSERT_EQ(quick, plain) << count << " " << byte << " " << cut;
         ASSERT_EQ(quickValue, plainValue) << count << " " << byte << " " << cut;
         ASSERT_EQ(quickCount, plainCount) << count << " " << byte << " " << cut;
+        uint64_t integerValue = 7;
+        int64_t integerCount = 2;
+        ASSERT_EQ(TakeIntegerDigits(text.data(), end, integerValue, integerCount), plain);
+        ASSERT_EQ(integerValue, plainValue) << count << " " << byte << " " << cut;
+        ASSERT_EQ(integerCount, plainCount) << count << " " << byte << " " << cut;
       }
     }
   }
