@@ -65,31 +65,44 @@ void PortableBytesToHex(const uint8_t* bytes, int count, char* text) {
 }
 
 #if defined(__SSE2__)
-// Sixteen bytes at a time: the nibbles of each byte split into two lanes of bytes, each nibble
-// turned into its digit by adding '0', and 7 more for a letter, and the lanes interleaved.
-void BytesToHex(const uint8_t* bytes, int count, char* text) {
+namespace {
+// Sixteen bytes: the nibbles of each byte split into two lanes of bytes, each nibble turned into
+// its digit by adding '0', and 7 more for a letter, and the lanes interleaved.
+inline void SixteenToHex(const uint8_t* bytes, char* text) {
   const __m128i low4 = _mm_set1_epi8(0x0F);
-  const __m128i nine = _mm_set1_epi8(9);
-  const __m128i zero = _mm_set1_epi8('0');
-  const __m128i letterStep = _mm_set1_epi8('A' - '9' - 1);
-  const auto digits = [&](__m128i nibbles) {
-    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, nine), letterStep);
-    return _mm_add_epi8(_mm_add_epi8(nibbles, zero), letters);
+  const auto digits = [](__m128i nibbles) {
+    const __m128i letters =
+        _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '9' - 1));
+    return _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letters);
   };
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i high = digits(_mm_and_si128(_mm_srli_epi16(block, 4), low4));
+  const __m128i low = digits(_mm_and_si128(block, low4));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(text), _mm_unpacklo_epi8(high, low));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(text + 16), _mm_unpackhi_epi8(high, low));
+}
+
+inline void RowToHex(const uint8_t* row, char* text) {
+  SixteenToHex(row, text);
+  SixteenToHex(row + 16, text + 32);
+}
+}  // namespace
+
+void BytesToHex(const uint8_t* bytes, int count, char* text) {
   int i = 0;
-  for (; i + 16 <= count; i += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    const __m128i high = digits(_mm_and_si128(_mm_srli_epi16(block, 4), low4));
-    const __m128i low = digits(_mm_and_si128(block, low4));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + 2 * i), _mm_unpacklo_epi8(high, low));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + 2 * i + 16), _mm_unpackhi_epi8(high, low));
-  }
-  PortableBytesToHex(bytes + i, count - i, text + 2 * i);
+  for (; i + 16 <= count; i += 16) SixteenToHex(bytes + i, text + 2 * i);
+  if (i < count) PortableBytesToHex(bytes + i, count - i, text + 2 * i);
 }
 #else
 void BytesToHex(const uint8_t* bytes, int count, char* text) {
   PortableBytesToHex(bytes, count, text);
 }
+
+namespace {
+inline void RowToHex(const uint8_t* row, char* text) {
+  PortableBytesToHex(row, BinaryRowBytes, text);
+}
+}  // namespace
 #endif
 
 void EmitList(ConversionState& state) {
@@ -149,22 +162,36 @@ void EmitBinaryRow(ConversionState& state, int32_t rowSize,
   state.Writer.PutBytes(text.data(), 2 * rowSize);
 }
 
-}  // namespace
-
-// A full row on a line of its own, straight from the reader's buffer into the writer's, where
-// both hold it whole and the line is shallow enough; false, having done nothing, elsewhere.
-bool EmitFullRowFast(ConversionState& state) {
+// Full rows on lines of their own, straight from the reader's buffer into the writer's, as long
+// as both hold the next row whole and at most `rows`; the rows written. None where the line is
+// too deep for a break of fixed size.
+int32_t EmitFullRowsFast(ConversionState& state, int32_t rows) {
   constexpr auto RowRoom = static_cast<int32_t>(LineBreakBytes) + 2 * BinaryRowBytes;
-  if (state.IndentLevel > InlineBreakLevels) return false;
-  char* out = state.Writer.Room(RowRoom);
-  if (out == nullptr) return false;
-  const uint8_t* row = state.Reader.TakeInBuffer(BinaryRowBytes);
-  if (row == nullptr) return false;
-  out = PutLineBreak(out, state.IndentLevel);
-  BytesToHex(row, BinaryRowBytes, out);
-  state.Writer.Commit(out + 2 * BinaryRowBytes);
-  return true;
+  constexpr int32_t ShortBreak = 16;
+  const int32_t level = state.IndentLevel;
+  const int32_t breakSize = 2 + 2 * level;
+  if (level > InlineBreakLevels) return 0;
+  int32_t done = 0;
+  for (; done < rows; ++done) {
+    char* out = state.Writer.Room(RowRoom);
+    if (out == nullptr) break;
+    const uint8_t* row = state.Reader.TakeInBuffer(BinaryRowBytes);
+    if (row == nullptr) break;
+    // The digits overwrite what a break of fixed size writes beyond its own length, so the
+    // common shallow break is one 16-byte move.
+    if (breakSize <= ShortBreak) {
+      std::memcpy(out, LineBreakAndIndent.data(), ShortBreak);
+      out += breakSize;
+    } else {
+      out = PutLineBreak(out, level);
+    }
+    RowToHex(row, out);
+    state.Writer.Commit(out + 2 * BinaryRowBytes);
+  }
+  return done;
 }
+
+}  // namespace
 
 // Row by row through two fixed buffers, so a count larger than the input takes no memory
 // and fails only when the data runs out.
@@ -178,12 +205,12 @@ void EmitBinary(ConversionState& state) {
     std::array<uint8_t, BinaryRowBytes> data;
     std::array<char, 2 * BinaryRowBytes> text;
     for (int32_t remaining = count; remaining > 0;) {
-      const int32_t rowSize = std::min(remaining, BinaryRowBytes);
-      if (rowsOnNewLines && rowSize == BinaryRowBytes && EmitFullRowFast(state)) {
-        remaining -= rowSize;
-        continue;
+      if (rowsOnNewLines) {
+        remaining -= BinaryRowBytes * EmitFullRowsFast(state, remaining / BinaryRowBytes);
+        if (remaining == 0) break;
+        state.EmitNewLine();
       }
-      if (rowsOnNewLines) state.EmitNewLine();
+      const int32_t rowSize = std::min(remaining, BinaryRowBytes);
       EmitBinaryRow(state, rowSize, data, text);
       remaining -= rowSize;
     }

@@ -245,32 +245,43 @@ TEST(CompoundValues, IndentTheDeepestNestingInFull) {
 
 // Full rows go from the reader's buffer straight into the writer's where both hold them whole,
 // the plain way elsewhere: shifted by a first line of every length, the rows meet the end of
-// either buffer at every place and both ways write them alike.
-TEST(EmitBinary, WritesRowsAlikeWhereverTheBuffersEnd) {
+// either buffer at every place and both ways write them alike. The line break before a row is
+// written in one of three ways by its depth, so the rows stand in objects nested to each.
+TEST(EmitBinary, WritesRowsAlikeWhereverTheBuffersEndAndAtAnyDepth) {
   std::vector<uint8_t> data(3000);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 37 + i / 256);
-  std::string rows;
-  for (size_t i = 0; i < data.size(); ++i) {
-    if (i % 32 == 0) rows += "\r\n    ";
-    std::array<char, 3> pair{};
-    std::snprintf(pair.data(), pair.size(), "%02X", data[i]);
-    rows += pair.data();
-  }
-  for (size_t pad = 0; pad <= 140; ++pad) {
-    SCOPED_TRACE(pad);
-    const auto result = ConvertStream(Root()
-                                          .Prop("Pad")
-                                          .Ident(std::string(pad, 'p'))
-                                          .Prop("Data")
-                                          .Binary(data)
-                                          .Prop("Next")
-                                          .Binary(data)
-                                          .End()
-                                          .End()
-                                          .Stream());
-    ASSERT_EQ(result.ErrorMessage, "");
-    ASSERT_EQ(result.Text, RootText({"  Pad = " + std::string(pad, 'p'), "  Data = {" + rows + "}",
-                                     "  Next = {" + rows + "}"}));
+  // Rows at indentation levels 2, 7 and 8 (the breaks of at most and just over 16 bytes), and
+  // 32 and 33 (the deepest break of fixed size and the first beyond it).
+  for (const int depth : {1, 6, 7, 31, 32}) {
+    SCOPED_TRACE(depth);
+    const std::string indent(2 * static_cast<size_t>(depth), ' ');
+    std::string rows;
+    for (size_t i = 0; i < data.size(); ++i) {
+      if (i % 32 == 0) rows += "\r\n" + indent + "  ";
+      std::array<char, 3> pair{};
+      std::snprintf(pair.data(), pair.size(), "%02X", data[i]);
+      rows += pair.data();
+    }
+    for (size_t pad = 0; pad <= 140; ++pad) {
+      SCOPED_TRACE(pad);
+      Form form = Root();
+      std::string expected = "object Form1: TForm1\r\n";
+      for (int level = 1; level < depth; ++level) {
+        form.End().Object("TPanel", "P");
+        expected += std::string(2 * static_cast<size_t>(level), ' ') + "object P: TPanel\r\n";
+      }
+      form.Prop("Pad").Ident(std::string(pad, 'p')).Prop("Data").Binary(data);
+      form.Prop("Next").Binary(data).End();
+      expected += indent + "Pad = " + std::string(pad, 'p') + "\r\n";
+      expected += indent + "Data = {" + rows + "}\r\n" + indent + "Next = {" + rows + "}\r\n";
+      for (int level = depth - 1; level >= 0; --level) {
+        form.End();
+        expected += std::string(2 * static_cast<size_t>(level), ' ') + "end\r\n";
+      }
+      const auto result = ConvertStream(form.Stream());
+      ASSERT_EQ(result.ErrorMessage, "");
+      ASSERT_EQ(result.Text, expected);
+    }
   }
 }
 
