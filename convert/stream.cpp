@@ -10,7 +10,40 @@
 #include "convert/errors.h"
 #include "convert/process_facts.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillon {
+
+#if defined(__SSE2__)
+void StreamingCopy(void* to, const void* from, size_t count) {
+  auto* out = static_cast<char*>(to);
+  const auto* in = static_cast<const char*>(from);
+  // Up to the first 16-byte boundary of the destination the plain way; streaming stores need it.
+  const size_t head = std::min(count, (16 - reinterpret_cast<uintptr_t>(out) % 16) % 16);
+  std::memcpy(out, in, head);
+  size_t i = head;
+  for (; i + 64 <= count; i += 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 48));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), a);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + i + 16), b);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + i + 32), c);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + i + 48), d);
+  }
+  for (; i + 16 <= count; i += 16) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+  }
+  std::memcpy(out + i, in + i, count - i);
+  _mm_sfence();
+}
+#else
+void StreamingCopy(void* to, const void* from, size_t count) { std::memcpy(to, from, count); }
+#endif
 
 TMemoryStream::TMemoryStream(int64_t capacityLimit) : capacityLimit_(capacityLimit) {}
 
@@ -21,6 +54,12 @@ int32_t TMemoryStream::Read(void* destination, int32_t count) {
   const auto delivered = static_cast<int32_t>(std::min<int64_t>(count, size_ - position_));
   std::memcpy(destination, memory_.get() + position_, static_cast<size_t>(delivered));
   position_ += delivered;
+  // A reader takes its blocks one after the other: the next one is asked of memory now, so it
+  // has arrived when it is read.
+#if defined(__GNUC__)
+  const int64_t ahead = std::min<int64_t>(delivered, size_ - position_);
+  for (int64_t i = 0; i < ahead; i += 64) __builtin_prefetch(memory_.get() + position_ + i);
+#endif
   return delivered;
 }
 
@@ -33,7 +72,11 @@ int32_t TMemoryStream::Write(const void* source, int32_t count) {
       std::memset(memory_.get() + size_, 0, static_cast<size_t>(position_ - size_));
     size_ = end;
   }
-  std::memcpy(memory_.get() + position_, source, static_cast<size_t>(count));
+  if (capacity_ >= StreamingBlockBytes && count >= StreamingWriteBytes) {
+    StreamingCopy(memory_.get() + position_, source, static_cast<size_t>(count));
+  } else {
+    std::memcpy(memory_.get() + position_, source, static_cast<size_t>(count));
+  }
   position_ = end;
   return count;
 }

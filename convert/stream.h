@@ -8,6 +8,11 @@
 
 namespace quillon {
 
+// memcpy, but with stores that pass the cache by where the processor has them: a large block is
+// filled once and read long after, so caching it only evicts what the conversion still reads,
+// and each line stored skips being read in first.
+void StreamingCopy(void* to, const void* from, size_t count);
+
 class TStream {
  public:
   virtual ~TStream() = default;
@@ -26,6 +31,10 @@ class TMemoryStream final : public TStream {
   // Blocks of this size or more are handed to the large-block advice (convert/process_facts.h)
   // once they have grown.
   static constexpr int64_t LargeBlockBytes = int64_t{2} << 20;
+  // Writes of StreamingWriteBytes or more into a block of StreamingBlockBytes or more, far
+  // beyond the caches, go through StreamingCopy.
+  static constexpr int64_t StreamingBlockBytes = int64_t{8} << 20;
+  static constexpr int32_t StreamingWriteBytes = 1024;
 
   // A stream holds at most what a signed 32-bit position can address. Deep nesting can make
   // a small form ask for hundreds of times its size in text; with the limit such a form fails

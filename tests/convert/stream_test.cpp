@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +128,58 @@ TEST(TMemoryStream, RefusesByDefaultWhatA32BitPositionCannotAddress) {
   stream.Seek(INT32_MAX);
   EXPECT_THROW(stream.Write("z", 1), EStreamError);
   EXPECT_EQ(stream.Size(), 0);
+}
+
+// Bytes that differ from place to place and from one test to the next.
+std::vector<uint8_t> Pattern(size_t count, size_t seed) {
+  std::vector<uint8_t> bytes(count);
+  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i * 131 + i / 251 + seed);
+  return bytes;
+}
+
+// Streaming stores need a destination of 16-byte alignment: every offset of it, every length
+// about the block and tail sizes, each byte copied and none beside them touched.
+TEST(StreamingCopy, CopiesLikeMemcpyAtEveryAlignment) {
+  const std::vector<uint8_t> source = Pattern(4200, 1);
+  std::vector<size_t> counts;
+  for (size_t count = 0; count <= 150; ++count) counts.push_back(count);
+  counts.insert(counts.end(), {4095, 4096, 4097, 4200});
+  for (size_t offset = 0; offset < 16; ++offset) {
+    for (const size_t count : counts) {
+      alignas(16) std::array<uint8_t, 4300> target;
+      target.fill(0xEE);
+      StreamingCopy(target.data() + offset, source.data() + 3, count);
+      std::array<uint8_t, 4300> expected;
+      expected.fill(0xEE);
+      std::memcpy(expected.data() + offset, source.data() + 3, count);
+      if (target != expected) ADD_FAILURE() << "offset " << offset << ", count " << count;
+    }
+  }
+}
+
+// A block reserved large takes its writes by the streaming copy: written at an odd place and
+// across a gap, it holds what plain writes would have left.
+TEST(TMemoryStream, WritesIntoALargeBlockAsIntoASmallOne) {
+  const std::vector<uint8_t> block = Pattern(4096, 7);
+  for (const int64_t reserve : {int64_t{0}, TMemoryStream::StreamingBlockBytes}) {
+    SCOPED_TRACE(reserve);
+    TMemoryStream stream;
+    stream.TryReserve(reserve);
+    std::vector<uint8_t> expected;
+    stream.Write("abc", 3);
+    expected.insert(expected.end(), {'a', 'b', 'c'});
+    for (int i = 0; i < 3; ++i) {
+      stream.Write(block.data(), 4096 - i);
+      expected.insert(expected.end(), block.begin(), block.end() - i);
+    }
+    stream.Seek(5);
+    expected.insert(expected.end(), 5, 0);
+    stream.Write(block.data(), TMemoryStream::StreamingWriteBytes);
+    expected.insert(expected.end(), block.begin(),
+                    block.begin() + TMemoryStream::StreamingWriteBytes);
+    ASSERT_EQ(stream.Size(), static_cast<int64_t>(expected.size()));
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), stream.Bytes().begin()));
+  }
 }
 
 // The platform's answers, in order, as the process takes memory; 0 once they run out.
