@@ -124,40 +124,39 @@ char* PutRun(char* out, const char* run, size_t size) {
   return out + size + 2;
 }
 
-// A segment line is assembled here: a line break, then at most 64 codes of up to six bytes
-// ("#65535") and " +". A run's fixed-size copy reaches furthest behind a break, 63 codes and
-// the run's opening apostrophe.
-constexpr size_t LongestCode = 6;
-using LineText = std::array<char, LineBreakBytes + std::max(StringSegmentLimit* LongestCode + 2,
-                                                            (StringSegmentLimit - 1) * LongestCode +
-                                                                1 + StringSegmentLimit)>;
+// The most a segment line can take: a line break, then at most 64 codes and " +". A run's
+// fixed-size copy reaches furthest behind a break, 63 codes and the run's opening apostrophe.
+// A byte string's codes are below 32 or the apostrophe, "#39" at the longest; a unit of a wide
+// string may be "#65535".
+template <class Char>
+constexpr size_t LongestCode = std::is_same_v<Char, char> ? 3 : 6;
+template <class Char>
+constexpr size_t LineRoom = LineBreakBytes + std::max(StringSegmentLimit* LongestCode<Char> + 2,
+                                                      (StringSegmentLimit - 1) * LongestCode<Char> +
+                                                          1 + StringSegmentLimit);
 
 // Writes the segment of the string's characters from `start` on into `out`, sets `taken` to
 // the characters it holds (64, or 63 when its last run was cut back before a trail byte, or
 // what is left) and answers where its text ends. `chars` are the segment's `count`
-// characters, `window` their bytes, and 128 bytes can be read from it.
+// characters, `window` their bytes, and 128 bytes can be read from it. Stepped from code to
+// code: the run before each code, the code, and the run that ends the segment.
 template <class Char, class TrailQuestion>
 char* PutSegment(char* out, const Char* chars, const char* window, size_t count, size_t start,
                  size_t& taken, TrailQuestion& IsTrailAt) {
-  const uint64_t codes = CodeMask(window, count);
   size_t i = 0;
-  while (i < count) {
-    if ((codes >> i) & 1) {
-      out = PutCode(out, CodeOf(chars[i]));
-      ++i;
-      continue;
-    }
-    const uint64_t later = codes >> i;
-    size_t end = later == 0 ? count : i + static_cast<size_t>(std::countr_zero(later));
-    const bool cutBack = end == StringSegmentLimit &&
-                         IsTrailAt(static_cast<int64_t>(start + StringSegmentLimit) + 1);
-    if (cutBack) --end;
-    out = PutRun(out, window + i, end - i);
-    i = end;
-    if (cutBack) break;
+  for (uint64_t codes = CodeMask(window, count); codes != 0; codes &= codes - 1) {
+    const auto code = static_cast<size_t>(std::countr_zero(codes));
+    if (code > i) out = PutRun(out, window + i, code - i);
+    out = PutCode(out, CodeOf(chars[code]));
+    i = code + 1;
   }
-  taken = i;
-  return out;
+  taken = count;
+  if (i == count) return out;
+  if (count == StringSegmentLimit &&
+      IsTrailAt(static_cast<int64_t>(start + StringSegmentLimit) + 1)) {
+    --taken;
+  }
+  return PutRun(out, window + i, taken - i);
 }
 
 // The quoted text of a byte or wide string, a segment line at a time. IsTrailAt answers the
@@ -171,24 +170,24 @@ void EmitQuoted(ConversionState& state, std::basic_string_view<Char> text,
     return;
   }
   IndentScope indent(state);
-  LineText line;
+  // Each line is assembled in the writer's buffer where it has room for the longest, else here
+  // and then copied.
+  std::array<char, LineRoom<Char>> lineBlock;
   // The mask and the runs are read in blocks of a fixed size from a segment's window: a byte
   // string's own bytes, behind which the reader keeps ReadSlack readable; the units of a wide
   // string copied into a block, followed by 64 zero bytes.
   static_assert(2 * StringSegmentLimit <= ReadSlack + 1);
   std::array<char, 2 * StringSegmentLimit> window;
+  const bool inlineBreak = state.IndentLevel <= InlineBreakLevels;
   // A string of more than 64 characters begins on a line of its own, and every segment after
   // the first on the next line.
   bool breakBefore = n > StringSegmentLimit;
   for (size_t start = 0;; breakBefore = true) {
-    char* end = line.data();
-    if (breakBefore) {
-      if (state.IndentLevel <= InlineBreakLevels) {
-        end = PutLineBreak(end, state.IndentLevel);
-      } else {
-        state.EmitNewLine();
-      }
-    }
+    if (breakBefore && !inlineBreak) state.EmitNewLine();
+    char* const room = state.Writer.Room(static_cast<int32_t>(LineRoom<Char>));
+    char* const line = room != nullptr ? room : lineBlock.data();
+    char* end = line;
+    if (breakBefore && inlineBreak) end = PutLineBreak(end, state.IndentLevel);
     const Char* chars = text.data() + start;
     const size_t count = std::min<size_t>(n - start, StringSegmentLimit);
     const char* bytes = window.data();
@@ -205,7 +204,11 @@ void EmitQuoted(ConversionState& state, std::basic_string_view<Char> text,
       *end++ = ' ';
       *end++ = '+';
     }
-    state.Writer.PutBytes(line.data(), end - line.data());
+    if (room != nullptr) {
+      state.Writer.Commit(end);
+    } else {
+      state.Writer.PutBytes(line, end - line);
+    }
     if (start == n) return;
   }
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "convert/errors.h"
@@ -132,6 +134,70 @@ TEST(EmitString, WritesPlainStringsOfEveryLength) {
     expected += "end\r\n";
     const auto result = ConvertStream(Root().Prop("P").LString(text).End().End().Stream());
     if (result.Text != expected) ADD_FAILURE() << "length " << length << ": " << result.Text;
+  }
+}
+
+// The quoted text of characters by the rules, for a string held to a single line's segment
+// or split into segments of 64 on lines of their own; codes are the units below 32, the
+// apostrophe and those above `plainLimit`.
+template <class Char>
+std::string QuotedByTheRules(std::basic_string_view<Char> text, uint32_t plainLimit,
+                             const std::string& indent) {
+  std::string quoted;
+  const bool ownLines = text.size() > 64;
+  for (size_t start = 0; start < text.size(); start += 64) {
+    if (ownLines) quoted += "\r\n" + indent;
+    bool inRun = false;
+    for (const Char c : text.substr(start, 64)) {
+      const auto code = static_cast<uint32_t>(std::make_unsigned_t<Char>(c));
+      const bool isCode = code < 32 || code == '\'' || code > plainLimit;
+      if (isCode == inRun) quoted += '\'';
+      inRun = !isCode;
+      if (isCode) {
+        quoted.append(1, '#').append(std::to_string(code));
+      } else {
+        quoted.push_back(static_cast<char>(code));
+      }
+    }
+    if (inRun) quoted += '\'';
+    if (start + 64 < text.size()) quoted += " +";
+  }
+  return quoted;
+}
+
+// Segment lines are assembled in the writer's buffer where it has room for the longest, else
+// apart and copied: shifted by a first line of every length, lines of runs and codes meet the
+// end of the buffer at every place and both ways write them alike.
+TEST(EmitString, WritesSegmentLinesAlikeWhereverTheWritersBufferEnds) {
+  std::string bytes;
+  std::u16string units;
+  for (size_t i = 0; bytes.size() < 5000; ++i) {
+    static constexpr std::string_view Pieces[] = {"text ", "it's ", "\t", "\r\n", "''", "\xE9"};
+    bytes += Pieces[(i * 7 + i / 3) % 6];
+    bytes.append(i % 11, 'w');
+  }
+  for (size_t i = 0; units.size() < 5000; ++i) {
+    units += (i % 5 == 0) ? u"\u263A\u00E9" : (i % 3 == 0) ? u"it's " : u"text\t";
+  }
+  const std::string quotedBytes = QuotedByTheRules<char>(bytes, 255, "    ");
+  const std::string quotedUnits = QuotedByTheRules<char16_t>(units, 255, "    ");
+  for (size_t pad = 0; pad <= 100; ++pad) {
+    SCOPED_TRACE(pad);
+    const auto result = ConvertStream(Root()
+                                          .Prop("Pad")
+                                          .Ident(std::string(pad, 'p'))
+                                          .Prop("Bytes")
+                                          .LString(bytes)
+                                          .Prop("Units")
+                                          .WString(units)
+                                          .Prop("Again")
+                                          .LString(bytes)
+                                          .End()
+                                          .End()
+                                          .Stream());
+    ASSERT_EQ(result.ErrorMessage, "");
+    ASSERT_EQ(result.Text, RootText({"  Pad = " + std::string(pad, 'p'), "  Bytes = " + quotedBytes,
+                                     "  Units = " + quotedUnits, "  Again = " + quotedBytes}));
   }
 }
 
