@@ -61,7 +61,8 @@ uint64_t CodeMask(const char* chars, size_t count) {
   const __m128i lastControl = _mm_set1_epi8(31);
   const __m128i apostrophe = _mm_set1_epi8('\'');
   uint64_t mask = 0;
-  for (size_t i = 0; i < count; i += 16) {
+  // All four blocks, whatever the count: a loop that stops early costs a guess per segment.
+  for (size_t i = 0; i < StringSegmentLimit; i += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
     const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
     const __m128i codes = _mm_or_si128(controls, _mm_cmpeq_epi8(bytes, apostrophe));
@@ -87,29 +88,26 @@ void CopyToWindow(const char16_t* units, size_t count, char* window) {
 
 // The texts of the codes below 256, "#" and the decimal value, padded to four bytes so that
 // each is one fixed-size copy.
-struct ShortCode {
-  std::array<char, 4> Text;
-  uint8_t Size;
-};
-constexpr std::array<ShortCode, 256> ShortCodes = [] {
-  std::array<ShortCode, 256> codes{};
+constexpr std::array<std::array<char, 4>, 256> ShortCodes = [] {
+  std::array<std::array<char, 4>, 256> codes{};
   for (int code = 0; code < 256; ++code) {
-    auto& entry = codes[static_cast<size_t>(code)];
-    entry.Text[0] = '#';
+    auto& text = codes[static_cast<size_t>(code)];
+    text[0] = '#';
     const int digits = code < 10 ? 1 : code < 100 ? 2 : 3;
     for (int i = digits, rest = code; i > 0; --i, rest /= 10) {
-      entry.Text[static_cast<size_t>(i)] = static_cast<char>('0' + rest % 10);
+      text[static_cast<size_t>(i)] = static_cast<char>('0' + rest % 10);
     }
-    entry.Size = static_cast<uint8_t>(1 + digits);
   }
   return codes;
 }();
 
-// The text of a code: "#" and the decimal value, at most "#65535".
+// The text of a code: "#" and the decimal value, at most "#65535". The length of a short one
+// is reckoned without a branch, which codes of one and two digits side by side would defeat.
 char* PutCode(char* out, uint32_t code) {
   if (code < ShortCodes.size()) {
-    std::memcpy(out, ShortCodes[code].Text.data(), 4);
-    return out + ShortCodes[code].Size;
+    std::memcpy(out, ShortCodes[code].data(), 4);
+    // Carries into the ninth bit: one from 10 on, another from 100 on.
+    return out + 2 + ((code + 246) >> 8) + ((code + 156) >> 8);
   }
   *out = '#';
   return std::to_chars(out + 1, out + 6, code).ptr;
@@ -122,6 +120,13 @@ char* PutRun(char* out, const char* run, size_t size) {
   std::memcpy(out + 1, run, StringSegmentLimit);
   out[size + 1] = '\'';
   return out + size + 2;
+}
+
+// The run before a code, which may hold no characters: it is written either way and kept only
+// where it holds some, so that where runs and codes alternate no branch has to guess.
+char* PutRunBeforeCode(char* out, const char* run, size_t size) {
+  char* const end = PutRun(out, run, size);
+  return size != 0 ? end : out;
 }
 
 // The most a segment line can take: a line break, then at most 64 codes and " +". A run's
@@ -146,7 +151,7 @@ char* PutSegment(char* out, const Char* chars, const char* window, size_t count,
   size_t i = 0;
   for (uint64_t codes = CodeMask(window, count); codes != 0; codes &= codes - 1) {
     const auto code = static_cast<size_t>(std::countr_zero(codes));
-    if (code > i) out = PutRun(out, window + i, code - i);
+    out = PutRunBeforeCode(out, window + i, code - i);
     out = PutCode(out, CodeOf(chars[code]));
     i = code + 1;
   }
