@@ -140,7 +140,7 @@ std::vector<uint8_t> Pattern(size_t count, size_t seed) {
 // Streaming stores need a destination of 16-byte alignment: every offset of it, every length
 // about the block and tail sizes, each byte copied and none beside them touched.
 TEST(StreamingCopy, CopiesLikeMemcpyAtEveryAlignment) {
-  const std::vector<uint8_t> source = Pattern(4200, 1);
+  const std::vector<uint8_t> source = Pattern(4203, 1);  // read from its fourth byte on
   std::vector<size_t> counts;
   for (size_t count = 0; count <= 150; ++count) counts.push_back(count);
   counts.insert(counts.end(), {4095, 4096, 4097, 4200});
