@@ -162,31 +162,49 @@ void EmitBinaryRow(ConversionState& state, int32_t rowSize,
   state.Writer.PutBytes(text.data(), 2 * rowSize);
 }
 
-// Full rows on lines of their own, straight from the reader's buffer into the writer's, as long
-// as both hold the next row whole and at most `rows`; the rows written. None where the line is
-// too deep for a break of fixed size.
-int32_t EmitFullRowsFast(ConversionState& state, int32_t rows) {
-  constexpr auto RowRoom = static_cast<int32_t>(LineBreakBytes) + 2 * BinaryRowBytes;
+// A full row's line break and digits at `out`, where the row's room is free; where its text
+// ends. The digits overwrite what a break of fixed size writes beyond its own length, so the
+// common shallow break is one 16-byte move.
+inline char* PutRowLine(char* out, const uint8_t* row, int32_t level) {
   constexpr int32_t ShortBreak = 16;
-  const int32_t level = state.IndentLevel;
   const int32_t breakSize = 2 + 2 * level;
+  if (breakSize <= ShortBreak) {
+    std::memcpy(out, LineBreakAndIndent.data(), ShortBreak);
+    out += breakSize;
+  } else {
+    out = PutLineBreak(out, level);
+  }
+  RowToHex(row, out);
+  return out + 2 * BinaryRowBytes;
+}
+
+// Full rows on lines of their own, straight from the reader's buffer into the writer's, as long
+// as both hold the next rows whole and at most `rows`; the rows written. Eight at a time where
+// both buffers hold them, so that the buffers are asked once for eight; one at a time near
+// their ends. None where the line is too deep for a break of fixed size.
+int32_t EmitFullRowsFast(ConversionState& state, int32_t rows) {
+  constexpr int32_t Batch = 8;
+  constexpr auto RowRoom = static_cast<int32_t>(LineBreakBytes) + 2 * BinaryRowBytes;
+  const int32_t level = state.IndentLevel;
   if (level > InlineBreakLevels) return 0;
+  // Each row's line is 2 + 2 * level + 64 bytes; the last one's writes reach RowRoom at most.
+  const int32_t batchRoom = (Batch - 1) * (2 + 2 * level + 2 * BinaryRowBytes) + RowRoom;
   int32_t done = 0;
+  while (done + Batch <= rows) {
+    char* out = state.Writer.Room(batchRoom);
+    if (out == nullptr) break;
+    const uint8_t* data = state.Reader.TakeInBuffer(Batch * BinaryRowBytes);
+    if (data == nullptr) break;
+    for (int32_t i = 0; i < Batch; ++i) out = PutRowLine(out, data + i * BinaryRowBytes, level);
+    state.Writer.Commit(out);
+    done += Batch;
+  }
   for (; done < rows; ++done) {
     char* out = state.Writer.Room(RowRoom);
     if (out == nullptr) break;
     const uint8_t* row = state.Reader.TakeInBuffer(BinaryRowBytes);
     if (row == nullptr) break;
-    // The digits overwrite what a break of fixed size writes beyond its own length, so the
-    // common shallow break is one 16-byte move.
-    if (breakSize <= ShortBreak) {
-      std::memcpy(out, LineBreakAndIndent.data(), ShortBreak);
-      out += breakSize;
-    } else {
-      out = PutLineBreak(out, level);
-    }
-    RowToHex(row, out);
-    state.Writer.Commit(out + 2 * BinaryRowBytes);
+    state.Writer.Commit(PutRowLine(out, row, level));
   }
   return done;
 }
