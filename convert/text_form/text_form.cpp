@@ -54,8 +54,10 @@ namespace {
 void Convert(std::span<const uint8_t> text, TStream& output, const TextFormOptions& options,
              bool withResourceHeader) {
   ByteSink sink;
-  // A binary form is about half its text or less; reserving that spares most regrowing.
-  sink.Reserve(text.size() / 2 + 4096);
+  // A binary form is a half to three quarters of its text (strings the most), hardly ever more:
+  // room for the text's size spares regrowing, which copies a block the heap cannot extend, and
+  // costs address space only where the form is smaller.
+  sink.Reserve(text.size() + 4096);
   TextFormParser(text, sink, options).Parse(withResourceHeader);
   // An empty memory stream takes the sink's block as it is, sparing a copy of the whole stream.
   if (auto* memory = dynamic_cast<TMemoryStream*>(&output);
