@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "convert/compound_text.h"
@@ -79,9 +80,6 @@ char* PutWord(char* out, const char (&word)[N]) {
 // Integers of more than four digits, digit pair by digit pair.
 [[gnu::noinline]] char* PutLongInteger(char* out, int32_t n) { return PutIntegerText(out, n); }
 
-// 1 where a < b, else 0, for values below 2^31, without a branch.
-inline int32_t Below(uint32_t a, uint32_t b) { return static_cast<int32_t>((a - b) >> 31); }
-
 // Integers of up to four digits, most of a form's, without a branch on their length: the four
 // digits side by side, then the leading zeros shifted out. 32 bytes may be written at `out`.
 inline char* PutInteger(char* out, int32_t n) {
@@ -93,11 +91,12 @@ inline char* PutInteger(char* out, int32_t n) {
   // multiplication (v * 103 >> 10 is v / 10 below 100) that keeps the lanes apart.
   const uint32_t pairs = m / 100 | (m % 100) << 16;
   const uint32_t tens = ((pairs * 103) >> 10) & 0x000F000F;
-  const uint32_t ones = pairs - 10 * tens;
-  const int32_t digits = 4 - Below(m, 10) - Below(m, 100) - Below(m, 1000);
-  const uint32_t chars = (tens | ones << 8 | 0x30303030) >> (8 * (4 - digits));
+  const uint32_t digits = tens | (pairs - 10 * tens) << 8;  // one per byte, the first lowest
+  // The leading zero digits, the last digit counted as not zero so that 0 keeps its one.
+  const int zeros = std::countr_zero(digits | uint32_t{1} << 24) / 8;
+  const uint32_t chars = (digits | 0x30303030) >> (8 * zeros);
   for (size_t i = 0; i < 4; ++i) out[i] = static_cast<char>(chars >> (8 * i));
-  return out + digits;
+  return out + 4 - zeros;
 }
 
 int32_t Int16At(const uint8_t* bytes) { return static_cast<int16_t>(bytes[0] | (bytes[1] << 8)); }
