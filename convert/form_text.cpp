@@ -112,18 +112,29 @@ constexpr ptrdiff_t SetLineLimit =
 
 enum class LineWritten { Whole, Head, None };
 
+// Every property that PutPropertyLine writes whole takes at most this many bytes: its name's
+// length and bytes, its tag, and a value of at most a line's size, as a set's bytes are no more
+// than its text. (What it reads to decide lies within them.)
+constexpr size_t LongestInPlaceProperty =
+    2 + FastNameBytes + static_cast<size_t>(TWriter::InPlaceLineBytes);
+
 // The property at `in` as one line at `out`, where its `available` bytes from `in` hold all of
 // it. A value of the common kinds (an integer, an identifier, a set, a string of one segment
 // without codes) is written too: Whole, `in` and `out` moved past the property and its line.
 // For one of any other kind only the line's head is: Head, `in` moved to the value's tag and
 // `out` past " = ". None where even the name is not buffered whole or longer than
 // FastNameBytes, having moved nothing. What was written past `out` is not text yet.
-// Inlined into the loop of lines, so that the cursors stay in registers.
+// Checked false: the caller has seen LongestInPlaceProperty bytes buffered, so no piece of the
+// property needs a check of its own. Inlined into the loop of lines, so that the cursors stay
+// in registers.
+template <bool Checked>
 [[gnu::always_inline]] inline LineWritten PutPropertyLine(const uint8_t*& in, size_t available,
                                                           char*& out, int32_t indentLevel) {
+  // Whether the first `count` bytes at `in` are buffered.
+  const auto buffered = [available](size_t count) { return !Checked || count <= available; };
   const size_t nameSize = in[0];
   size_t at = 1 + nameSize;  // the value's tag
-  if (nameSize > FastNameBytes || at >= available) return LineWritten::None;
+  if (nameSize > FastNameBytes || !buffered(at + 1)) return LineWritten::None;
   char* text = PutName(PutIndent(out, indentLevel), in + 1, nameSize);
   std::memcpy(text, " = ", 4);
   text += 3;
@@ -135,24 +146,24 @@ enum class LineWritten { Whole, Head, None };
   };
   // A length byte at `at`, and the `size` bytes behind it, all buffered.
   const auto sizedRun = [&](size_t& size) {
-    if (at >= available) return false;
+    if (!buffered(at + 1)) return false;
     size = in[at];
-    return at + 1 + size <= available;
+    return buffered(at + 1 + size);
   };
   size_t size = 0;
   switch (in[at++]) {
     case svInt8:
-      if (at + 1 > available) return headOnly();
+      if (!buffered(at + 1)) return headOnly();
       text = PutInteger(text, static_cast<int8_t>(in[at]));
       at += 1;
       break;
     case svInt16:
-      if (at + 2 > available) return headOnly();
+      if (!buffered(at + 2)) return headOnly();
       text = PutInteger(text, Int16At(in + at));
       at += 2;
       break;
     case svInt32:
-      if (at + 4 > available) return headOnly();
+      if (!buffered(at + 4)) return headOnly();
       text = PutInteger(text, Int32At(in + at));
       at += 4;
       break;
@@ -242,12 +253,13 @@ size_t PutSiblingLines(const uint8_t* in, size_t available, char*& out, int32_t 
 }
 
 // Where EmitLinesInPlace stopped: at the end of the list, at a value that takes the plain way
-// behind the head written in place, at a line that takes the plain way, after `lines` lines.
-enum class LinesStop { ListEnd, Value, Line, Count };
+// behind the head written in place, at a line that takes the plain way, after its one line.
+enum class LinesStop { ListEnd, Value, Line, OneLine };
 
-// Writes property lines in place while they can be, at most `lines` of them (counted down), and
-// with `siblings` goes on from a child without children to the sibling behind it.
-LinesStop EmitLinesInPlace(ConversionState& state, int32_t& linesLeft, bool siblings) {
+// Writes property lines in place while they can be, or just one, and with `siblings` goes on
+// from a child without children to the sibling behind it.
+template <bool OneLine>
+LinesStop EmitLinesInPlace(ConversionState& state, bool siblings) {
   if (state.IndentLevel > FastIndentLevels) return LinesStop::Line;
   TReader& reader = state.Reader;
   TWriter& writer = state.Writer;
@@ -255,10 +267,9 @@ LinesStop EmitLinesInPlace(ConversionState& state, int32_t& linesLeft, bool sibl
   const uint8_t* const inEnd = reader.BufferedEnd();
   char* out = writer.InPlace();
   const char* const spillPoint = writer.InPlaceLimit();
-  LinesStop stop = LinesStop::Count;
-  int32_t lines = linesLeft;  // in registers, which the stores of text would not leave them
-  const int32_t indentLevel = state.IndentLevel;
-  while (lines > 0) {
+  LinesStop stop = LinesStop::OneLine;
+  const int32_t indentLevel = state.IndentLevel;  // in a register, as the stores of text would not
+  for (;;) {
     if (in == inEnd) {
       stop = LinesStop::Line;
       break;
@@ -272,13 +283,15 @@ LinesStop EmitLinesInPlace(ConversionState& state, int32_t& linesLeft, bool sibl
       }
       in += taken;
     } else {
-      const LineWritten written =
-          PutPropertyLine(in, static_cast<size_t>(inEnd - in), out, indentLevel);
+      const auto available = static_cast<size_t>(inEnd - in);
+      const LineWritten written = available >= LongestInPlaceProperty
+                                      ? PutPropertyLine<false>(in, available, out, indentLevel)
+                                      : PutPropertyLine<true>(in, available, out, indentLevel);
       if (written != LineWritten::Whole) {
         stop = written == LineWritten::Head ? LinesStop::Value : LinesStop::Line;
         break;
       }
-      --lines;
+      if (OneLine) break;
     }
     if (out > spillPoint) {
       reader.TakeUpTo(in);
@@ -286,7 +299,6 @@ LinesStop EmitLinesInPlace(ConversionState& state, int32_t& linesLeft, bool sibl
       out = writer.InPlace();
     }
   }
-  linesLeft = lines;
   reader.TakeUpTo(in);
   writer.CommitInPlace(out);
   return stop;
@@ -308,12 +320,12 @@ void EmitPropertyPlain(ConversionState& state) {
 // siblings' lists (PutSiblingLines); the root's never does, as nothing behind it is read.
 void EmitProperties(ConversionState& state) {
   const bool child = state.IndentLevel > 1;
-  for (int32_t lines = INT32_MAX;;) {
-    switch (EmitLinesInPlace(state, lines, child)) {
+  for (;;) {
+    switch (EmitLinesInPlace<false>(state, child)) {
       case LinesStop::ListEnd: return state.Reader.TakeListEnd();
       case LinesStop::Value: EmitValueAndLineEnd(state); break;
       case LinesStop::Line:
-      case LinesStop::Count:
+      case LinesStop::OneLine:
         if (state.Reader.AtListEnd()) return state.Reader.TakeListEnd();
         EmitPropertyPlain(state);
         break;
@@ -383,9 +395,8 @@ void EmitHeader(ConversionState& state, const ObjectHeader& header) {
 }
 
 void EmitProperty(ConversionState& state) {
-  int32_t lines = 1;
-  switch (EmitLinesInPlace(state, lines, false)) {
-    case LinesStop::Count: return;
+  switch (EmitLinesInPlace<true>(state, false)) {
+    case LinesStop::OneLine: return;
     case LinesStop::Value: return EmitValueAndLineEnd(state);
     case LinesStop::ListEnd:
     case LinesStop::Line: return EmitPropertyPlain(state);
