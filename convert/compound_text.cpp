@@ -163,17 +163,9 @@ void EmitBinaryRow(ConversionState& state, int32_t rowSize,
 }
 
 // A full row's line break and digits at `out`, where the row's room is free; where its text
-// ends. The digits overwrite what a break of fixed size writes beyond its own length, so the
-// common shallow break is one 16-byte move.
+// ends.
 inline char* PutRowLine(char* out, const uint8_t* row, int32_t level) {
-  constexpr int32_t ShortBreak = 16;
-  const int32_t breakSize = 2 + 2 * level;
-  if (breakSize <= ShortBreak) {
-    std::memcpy(out, LineBreakAndIndent.data(), ShortBreak);
-    out += breakSize;
-  } else {
-    out = PutLineBreak(out, level);
-  }
+  out = PutLineBreak(out, level);
   RowToHex(row, out);
   return out + 2 * BinaryRowBytes;
 }

@@ -39,10 +39,14 @@ inline constexpr size_t LineBreakBytes = 2 + 2 * InlineBreakLevels;
 static_assert(LineBreakBytes <= LineBreakAndIndent.size());
 
 // The text of EmitNewLine for a level of at most InlineBreakLevels; LineBreakBytes may be
-// written at `out`.
+// written at `out`, and what lies behind the break's end is the caller's to overwrite. A shallow
+// break, the common one, is a single 16-byte move.
 inline char* PutLineBreak(char* out, int32_t indentLevel) {
-  std::memcpy(out, LineBreakAndIndent.data(), LineBreakBytes);
-  return out + 2 + 2 * indentLevel;
+  constexpr int32_t ShortBreak = 16;
+  const int32_t size = 2 + 2 * indentLevel;
+  std::memcpy(out, LineBreakAndIndent.data(), ShortBreak);
+  if (size > ShortBreak) std::memcpy(out, LineBreakAndIndent.data(), LineBreakBytes);
+  return out + size;
 }
 
 struct ConversionState {
