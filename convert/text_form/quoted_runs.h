@@ -15,7 +15,7 @@ namespace quillon {
 
 // The bytes of a quoted run copied from p to out, up to the first apostrophe, carriage return or
 // line feed, or the text's end, and only while out is before limit: returns where the copy
-// stopped, out moved on as far. The block copies write up to 15 bytes beyond limit.
+// stopped, out moved on as far. The block copies write up to 31 bytes beyond limit.
 inline bool EndsQuotedRun(uint8_t c) { return c == '\'' || c == '\r' || c == '\n'; }
 
 inline const uint8_t* CopyQuotedRunPlain(const uint8_t* p, const uint8_t* end, uint8_t*& out,
@@ -43,15 +43,38 @@ inline const uint8_t* CopyQuotedRunWords(const uint8_t* p, const uint8_t* end, u
 }
 
 #if defined(__SSE2__)
+namespace quoted_lanes {
+// A bit for each of the sixteen bytes that ends a quoted run.
+inline uint32_t Ends(__m128i x) {
+  const __m128i ends = _mm_or_si128(
+      _mm_cmpeq_epi8(x, _mm_set1_epi8('\'')),
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))));
+  return static_cast<uint32_t>(_mm_movemask_epi8(ends));
+}
+}  // namespace quoted_lanes
+
+// Thirty-two bytes at a time: the runs between the codes of a line are mostly shorter, so the
+// first step mostly finds the end and the loop's branch is rarely mispredicted.
 inline const uint8_t* CopyQuotedRun(const uint8_t* p, const uint8_t* end, uint8_t*& out,
                                     const uint8_t* limit) {
-  while (end - p >= 16 && out < limit) {
+  while (end - p >= 32 && out < limit) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), high);
+    const uint32_t found = quoted_lanes::Ends(low) | quoted_lanes::Ends(high) << 16;
+    if (found != 0) {
+      const int before = std::countr_zero(found);
+      out += before;
+      return p + before;
+    }
+    p += 32;
+    out += 32;
+  }
+  if (end - p >= 16 && out < limit) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
-    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\'')),
-                                      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')),
-                                                   _mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))));
-    const auto found = static_cast<uint32_t>(_mm_movemask_epi8(ends));
+    const uint32_t found = quoted_lanes::Ends(x);
     if (found != 0) {
       const int before = std::countr_zero(found);
       out += before;

@@ -101,8 +101,9 @@ class Assembly {
   }
 
  private:
-  // Room beyond limit for the last block copy and the byte after it.
-  static constexpr size_t Slack = 32;
+  // Room beyond limit for the last block copy of up to 32 bytes and the byte after it, and for
+  // the short string's bytes moved by three when it turns out long.
+  static constexpr size_t Slack = 64;
   ByteSink& sink_;
   uint8_t* block_;
   uint8_t* start_;

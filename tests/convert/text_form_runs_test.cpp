@@ -124,7 +124,7 @@ TEST(QuotedRun, CopiesAgreeWithTheirPlainTwin) {
         const uint8_t* runEnd = CopyQuotedRunPlain(from, end, wholeOut, whole.data() + text.size());
         for (size_t room : {size_t{5}, size_t{16}, size_t{33}, size_t{100}}) {
           for (Copy copy : copies) {
-            std::vector<uint8_t> out(room + 16, 0);
+            std::vector<uint8_t> out(room + 32, 0);
             uint8_t* at = out.data();
             const uint8_t* stop = copy(from, end, at, out.data() + room);
             const auto where = [&] {
@@ -268,7 +268,8 @@ TEST(ByteString, LeavesMalformedAndWideStringsToTheParser) {
 // doubled apostrophe, a code, a continuation or a line's end at every place, after two counts of
 // bytes already in the sink; and long ones that make the sink grow while they are copied.
 TEST(ByteString, FastWayAgreesWithThePlainOneWhereverItsRoomEnds) {
-  for (size_t length : std::vector<size_t>{0, 15, 16, 17, 240, 254, 255, 256, 257, 271, 290}) {
+  for (size_t length : std::vector<size_t>{0, 15, 16, 17, 31, 32, 33, 240, 254, 255, 256, 257, 271,
+                                           286, 287, 290}) {
     for (size_t place = 0; place <= length; ++place) {
       for (const std::string piece : {"''", "'#9'", "' + '", "'\r'"}) {
         std::string text(place + 1, 'q');
