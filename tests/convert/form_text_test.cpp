@@ -244,14 +244,24 @@ TEST(TWriter, HandsTheTextOverInBlocksOfExactly4096Bytes) {
   }
 }
 
+// Whether the failing block is handed over by the plain way (long lines) or where a line
+// written in place runs past the buffer's end (short ones), the failure ends the conversion.
 TEST(TWriter, ReportsAStreamThatAcceptsTooLittle) {
-  TMemoryStream input = StreamOf(FormOfTextSize(5000));
-  RecordingStream output(4100);
-  try {
-    BinaryFormToText(input, output);
-    FAIL() << "no failure";
-  } catch (const EWriteError& error) {
-    EXPECT_EQ(error.Message(), "Stream write error");
+  Form shortLines;
+  shortLines.Signature().Object("T", "A");
+  for (int i = 0; i < 1500; ++i) shortLines.Prop("P").Int8(7);
+  const std::pair<std::vector<uint8_t>, std::vector<int32_t>> cases[] = {
+      {FormOfTextSize(5000), {4096, 904}}, {shortLines.End().End().Stream(), {4096, 4096}}};
+  for (const auto& [form, writes] : cases) {
+    TMemoryStream input = StreamOf(form);
+    RecordingStream output(4100);
+    try {
+      BinaryFormToText(input, output);
+      ADD_FAILURE() << "no failure";
+    } catch (const EWriteError& error) {
+      EXPECT_EQ(error.Message(), "Stream write error");
+    }
+    EXPECT_EQ(output.writes, writes);
   }
 }
 
