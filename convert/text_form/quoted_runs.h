@@ -51,38 +51,30 @@ inline uint32_t Ends(__m128i x) {
       _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))));
   return static_cast<uint32_t>(_mm_movemask_epi8(ends));
 }
+// Copies Bytes (16 or 32) bytes from p to out and moves both past them, or only as far as the
+// first byte among them that ends the run, and then returns true.
+template <int Bytes>
+inline bool Copy(const uint8_t*& p, uint8_t*& out) {
+  uint32_t found = 0;
+  for (int i = 0; i < Bytes / 16; ++i) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * i), x);
+    found |= Ends(x) << (16 * i);
+  }
+  const int passed = found != 0 ? std::countr_zero(found) : Bytes;
+  p += passed;
+  out += passed;
+  return found != 0;
+}
 }  // namespace quoted_lanes
 
 // Thirty-two bytes at a time: the runs between the codes of a line are mostly shorter, so the
 // first step mostly finds the end and the loop's branch is rarely mispredicted.
 inline const uint8_t* CopyQuotedRun(const uint8_t* p, const uint8_t* end, uint8_t*& out,
                                     const uint8_t* limit) {
-  while (end - p >= 32 && out < limit) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), high);
-    const uint32_t found = quoted_lanes::Ends(low) | quoted_lanes::Ends(high) << 16;
-    if (found != 0) {
-      const int before = std::countr_zero(found);
-      out += before;
-      return p + before;
-    }
-    p += 32;
-    out += 32;
-  }
-  if (end - p >= 16 && out < limit) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
-    const uint32_t found = quoted_lanes::Ends(x);
-    if (found != 0) {
-      const int before = std::countr_zero(found);
-      out += before;
-      return p + before;
-    }
-    p += 16;
-    out += 16;
-  }
+  while (end - p >= 32 && out < limit)
+    if (quoted_lanes::Copy<32>(p, out)) return p;
+  if (end - p >= 16 && out < limit && quoted_lanes::Copy<16>(p, out)) return p;
   return CopyQuotedRunPlain(p, end, out, limit);
 }
 #else
