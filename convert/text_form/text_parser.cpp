@@ -436,9 +436,8 @@ void TextFormParser::ParseNumberTail(int64_t at, bool negative, const uint8_t* d
   }
 }
 
-void TextFormParser::FailIfNamePartFollows(int64_t at) const {
-  if (!AtEnd() && HasClass(Peek(), cc::NamePart))
-    FailHere(Joined(text_messages::UnexpectedAfterNumber, TextBetween(begin_ + at, p_ + 1)));
+void TextFormParser::FailAfterNumber(int64_t at) const {
+  FailHere(Joined(text_messages::UnexpectedAfterNumber, TextBetween(begin_ + at, p_ + 1)));
 }
 
 void TextFormParser::FailOutOfRange(int64_t at, std::string_view kind) const {

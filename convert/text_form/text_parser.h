@@ -126,7 +126,10 @@ class TextFormParser {
   void ParseNumberFromSign();
   void ParseNumberTail(int64_t at, bool negative, const uint8_t* digits, uint64_t value,
                        int64_t count);
-  void FailIfNamePartFollows(int64_t at) const;
+  void FailIfNamePartFollows(int64_t at) const {
+    if (!AtEnd() && HasClass(Peek(), char_class::NamePart)) FailAfterNumber(at);
+  }
+  [[noreturn]] void FailAfterNumber(int64_t at) const;
   [[noreturn]] void FailOutOfRange(int64_t at, std::string_view kind) const;
   bool ParseSpecialNumber(bool negative);
   int64_t ParseIntegerOnly(std::string_view what);
