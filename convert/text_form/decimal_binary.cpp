@@ -355,15 +355,7 @@ std::optional<BinaryNumber> NearestBinaryExact(const DecimalText& decimal,
 namespace {
 
 template <const BinaryFormat& format>
-std::optional<BinaryNumber> NearestOfFormat(const DecimalText& decimal) {
-  if (decimal.Word) {
-    const SignificantWord& word = *decimal.Word;
-    if (word.Digits == 0) return BinaryNumber{};
-    if (word.Scale >= LowestQuickScale && word.Scale <= HighestQuickScale) {
-      if (auto number = RoundQuickly<format>(word.Digits, word.Scale, true)) return number;
-    }
-    return FromRounding(RoundExactly(SignificantDigits(decimal), format));
-  }
+std::optional<BinaryNumber> NearestOfDigits(const DecimalText& decimal) {
   const SignificantDigits digits(decimal);
   if (digits.Zero()) return BinaryNumber{};
   const int64_t used = std::min<int64_t>(digits.Count(), 19);
@@ -380,6 +372,18 @@ std::optional<BinaryNumber> NearestOfFormat(const DecimalText& decimal) {
     }
   }
   return FromRounding(RoundExactly(digits, format));
+}
+
+// The word the parser gathered goes straight to the quick way; the rest, rare, takes the digits.
+template <const BinaryFormat& format>
+std::optional<BinaryNumber> NearestOfFormat(const DecimalText& decimal) {
+  if (!decimal.Word) return NearestOfDigits<format>(decimal);
+  const SignificantWord& word = *decimal.Word;
+  if (word.Digits == 0) return BinaryNumber{};
+  if (word.Scale >= LowestQuickScale && word.Scale <= HighestQuickScale) {
+    if (auto number = RoundQuickly<format>(word.Digits, word.Scale, true)) return number;
+  }
+  return FromRounding(RoundExactly(SignificantDigits(decimal), format));
 }
 
 }  // namespace
