@@ -10,6 +10,10 @@
 #include "convert/number/number_text.h"
 #include "convert/string_text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillon {
 
 namespace {
@@ -105,6 +109,21 @@ int32_t Int32At(const uint8_t* bytes) {
                               (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[3]} << 24));
 }
 
+// Whether one of the `size` bytes at `chars` is written as a code, by CodeMask's rule. Strings
+// of up to 16 bytes, most of a form's, are looked at in one block where the processor has
+// byte-wise compares; 64 bytes can be read at `chars`.
+bool HasCodes(const char* chars, size_t size) {
+#if defined(__SSE2__)
+  if (size <= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars));
+    const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(31)), bytes);
+    const __m128i codes = _mm_or_si128(controls, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')));
+    return (static_cast<uint32_t>(_mm_movemask_epi8(codes)) & ((uint32_t{1} << size) - 1)) != 0;
+  }
+#endif
+  return CodeMask(chars, size) != 0;
+}
+
 // A line with a set may not grow past this before one more name, so it stays within
 // TWriter::InPlaceLineBytes whatever that name: ", ", the name, "]" and the line end.
 constexpr ptrdiff_t SetLineLimit =
@@ -185,7 +204,7 @@ template <bool Checked>
       // One segment on the property's own line: quoted whole, or '' when empty.
       if (!sizedRun(size) || size > static_cast<size_t>(StringSegmentLimit)) return headOnly();
       const char* chars = reinterpret_cast<const char*>(in + at + 1);
-      if (CodeMask(chars, size) != 0) return headOnly();
+      if (HasCodes(chars, size)) return headOnly();
       *text = '\'';
       std::memcpy(text + 1, chars, StringSegmentLimit);
       text[size + 1] = '\'';
