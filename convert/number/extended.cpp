@@ -13,8 +13,8 @@ ExtendedParts WidenSpecial(uint64_t bits, int fractionBits, int exponentBits) {
   const bool negative = ((bits >> (fractionBits + exponentBits)) & 1) != 0;
   const int bias = (1 << (exponentBits - 1)) - 1;
   if (exponent != 0) {
-    const bool quiet = ((fraction >> (fractionBits - 1)) & 1) != 0;
-    if (fraction != 0 && !quiet) Raise<EInvalidOp>(messages::InvalidFloatingPointOperation);
+    if (IsSignallingNaN(bits, fractionBits, exponentBits))
+      Raise<EInvalidOp>(messages::InvalidFloatingPointOperation);
     return {ExtendedIntegerBit | (fraction << (63 - fractionBits)), ExtendedMaxExponentField,
             fraction != 0 ? ExtendedClass::NaN : ExtendedClass::Infinity, negative};
   }

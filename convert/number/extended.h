@@ -66,6 +66,15 @@ Extended80 ExtendedFromInteger(int64_t value);
 Extended80 ExtendedFromSingle(uint32_t bits);
 Extended80 ExtendedFromDouble(uint64_t bits);
 
+// An IEEE binary number of the given field widths that is a signalling NaN: exponent bits all
+// ones, fraction not zero, its highest bit clear. Widening one raises.
+inline bool IsSignallingNaN(uint64_t bits, int fractionBits, int exponentBits) {
+  const uint64_t fraction = bits & ((uint64_t{1} << fractionBits) - 1);
+  const uint64_t exponent = (bits >> fractionBits) & ((uint64_t{1} << exponentBits) - 1);
+  return exponent == (uint64_t{1} << exponentBits) - 1 && fraction != 0 &&
+         ((fraction >> (fractionBits - 1)) & 1) == 0;
+}
+
 namespace extended_detail {
 // An IEEE binary number of the given field widths, as the parts of its extended value: the
 // normal numbers inline, as every single and date of a form passes through it; zeros,

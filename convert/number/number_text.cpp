@@ -1,5 +1,6 @@
 #include "convert/number/number_text.h"
 
+#include <array>
 #include <cstring>
 
 #include "convert/conversion_state.h"
@@ -118,59 +119,67 @@ uint64_t EightBytesAt(const uint8_t* b) {
   return static_cast<uint64_t>(FourBytesAt(b)) | static_cast<uint64_t>(FourBytesAt(b + 4)) << 32;
 }
 
-// The payload of the value, in place where the reader's buffer holds it whole with its tag,
-// both taken; nullptr, taking nothing, where it does not, and the kind's take-operation reads
-// it. Here the kind is the tag's low seven bits (EmitValue dispatched on them); a tag with its
-// high bit set is refused as the take-operations refuse it, which compare the whole byte.
-template <int32_t PayloadBytes>
-const uint8_t* TakePayloadInBuffer(TReader& reader, uint8_t kind) {
-  const uint8_t* bytes = reader.TakeInBuffer(1 + PayloadBytes);
-  if (bytes == nullptr) return nullptr;
-  if (bytes[0] != kind) Raise<EReadError>(messages::InvalidPropertyValue);
-  return bytes + 1;
-}
-
-ExtendedParts TakeExtended(TReader& reader) {
-  const uint8_t* payload = TakePayloadInBuffer<10>(reader, svExtended);
-  return payload != nullptr ? DecodeExtendedAt(payload) : DecodeExtended(reader.TakeExtended());
-}
-
-uint32_t TakeSingle(TReader& reader) {
-  const uint8_t* payload = TakePayloadInBuffer<4>(reader, svSingle);
-  return payload != nullptr ? FourBytesAt(payload) : reader.TakeSingle();
-}
-
-// svCurrency, svDate and svInt64: the eight bytes as they are, or the take-operation's value.
-template <uint8_t Kind, auto Take>
-uint64_t TakeEightBytes(TReader& reader) {
-  const uint8_t* payload = TakePayloadInBuffer<8>(reader, Kind);
-  return payload != nullptr ? EightBytesAt(payload) : static_cast<uint64_t>((reader.*Take)());
-}
-
-char* PutNumber(char* at, TReader& reader, uint8_t kind, char mark) {
-  switch (kind) {
-    case svExtended: at = PutFloatText(at, TakeExtended(reader), mark); break;
-    case svSingle: at = Put(PutFloatText(at, WidenSingle(TakeSingle(reader)), mark), 's'); break;
-    case svCurrency: {
-      const auto count =
-          static_cast<int64_t>(TakeEightBytes<svCurrency, &TReader::TakeCurrency>(reader));
-      at = Put(PutCurrencyText(at, count, mark), 'c');
-      break;
-    }
-    case svDate: {
-      const uint64_t bits = TakeEightBytes<svDate, &TReader::TakeDate>(reader);
-      at = Put(PutFloatText(at, WidenDouble(bits), mark), 'd');
-      break;
-    }
-    case svInt64:
-      at = PutIntegerText(
-          at, static_cast<int64_t>(TakeEightBytes<svInt64, &TReader::TakeInt64>(reader)));
-      break;
-    default: Raise<EReadError>(messages::InvalidPropertyValue);
+// The bytes behind the tag of each number kind; 0 for every other tag.
+int32_t PayloadBytes(uint8_t tag) {
+  switch (tag) {
+    case svExtended: return 10;
+    case svSingle: return 4;
+    case svCurrency:
+    case svDate:
+    case svInt64: return 8;
+    default: return 0;
   }
-  return at;
+}
+
+// The text of a number of one of the five kinds from its payload, suffix letter included.
+char* PutNumberText(char* at, uint8_t kind, const uint8_t* payload, char mark) {
+  switch (kind) {
+    case svExtended: return PutFloatText(at, DecodeExtendedAt(payload), mark);
+    case svSingle: return Put(PutFloatText(at, WidenSingle(FourBytesAt(payload)), mark), 's');
+    case svCurrency:
+      return Put(PutCurrencyText(at, static_cast<int64_t>(EightBytesAt(payload)), mark), 'c');
+    case svDate: return Put(PutFloatText(at, WidenDouble(EightBytesAt(payload)), mark), 'd');
+    default: return PutIntegerText(at, static_cast<int64_t>(EightBytesAt(payload)));
+  }
+}
+
+// Whether forming the text raises: an unnormal extended value, a signalling NaN single or date.
+bool TextFails(uint8_t kind, const uint8_t* payload) {
+  switch (kind) {
+    case svExtended: return DecodeExtendedAt(payload).Class == ExtendedClass::Unnormal;
+    case svSingle: return IsSignallingNaN(FourBytesAt(payload), 23, 8);
+    case svDate: return IsSignallingNaN(EightBytesAt(payload), 52, 11);
+    default: return false;
+  }
+}
+
+// The value in place where the reader's buffer holds it whole with its tag; otherwise the tag,
+// then the payload across the buffer's end. Here the kind is the tag's low seven bits (EmitValue
+// dispatched on them): a tag with its high bit set is refused, as the take-operations refuse it,
+// before its payload is read.
+char* PutNumber(char* at, TReader& reader, uint8_t kind, char mark) {
+  const int32_t payloadBytes = PayloadBytes(kind);
+  if (payloadBytes == 0) Raise<EReadError>(messages::InvalidPropertyValue);
+  if (const uint8_t* value = reader.TakeInBuffer(1 + payloadBytes)) {
+    if (value[0] != kind) Raise<EReadError>(messages::InvalidPropertyValue);
+    return PutNumberText(at, kind, value + 1, mark);
+  }
+  if (reader.TakeTag() != kind) Raise<EReadError>(messages::InvalidPropertyValue);
+  std::array<uint8_t, 10> payload{};
+  reader.TakeBytes(payload.data(), payloadBytes);
+  return PutNumberText(at, kind, payload.data(), mark);
 }
 }  // namespace
+
+char* PutNumberInPlace(char* out, const uint8_t*& value, size_t available, char mark) {
+  const uint8_t tag = value[0];
+  const auto payloadBytes = static_cast<size_t>(PayloadBytes(tag));
+  if (payloadBytes == 0 || 1 + payloadBytes > available || TextFails(tag, value + 1))
+    return nullptr;
+  char* end = PutNumberText(out, tag, value + 1, mark);
+  value += 1 + payloadBytes;
+  return end;
+}
 
 // Straight into the writer where it has room for the longest text, committed only once whole;
 // the plain way, through a NumberText, near the end of its buffer.

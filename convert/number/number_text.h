@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -43,6 +44,13 @@ class NumberText {
 // General text of an 80-bit extended number with at most 15 significant digits, with
 // DecimalMark as it stands at the call. An unnormal value raises EInvalidOp.
 NumberText FloatText(const Extended80& value);
+
+// For a property line written in place: the number whose tag (the whole byte) and payload lie
+// in the `available` bytes at `value`, its text written at `out`, which has room for
+// NumberText::Capacity bytes. Answers the end of the text, `value` moved past the payload;
+// nullptr, moving nothing, where the tag is of no number kind, the payload is not all there or
+// the value fails (a signalling NaN, an unnormal extended value): EmitNumber takes those.
+char* PutNumberInPlace(char* out, const uint8_t*& value, size_t available, char mark);
 
 // Takes one svExtended, svSingle, svCurrency, svDate or svInt64 value (kind: the low seven
 // bits of its tag) and writes its text, suffix letter included, with the conversion's

@@ -369,10 +369,12 @@ TEST(EmitNumber, WritesInt64ValuesInDecimal) {
   ExpectValueTexts(values, texts);
 }
 
-// A number's text goes straight into the writer where it has room for the longest, through its
-// own block near the end of the writer's buffer; its payload is read in place where the reader's
-// buffer holds it whole, by the take-operation across that buffer's end. Shifted by a first
-// line of every length, the values meet both ends at every place and all ways write them alike.
+// A number on a property line is written in place with its line where the reader's buffer holds
+// the line whole; otherwise, and as an item of a list, straight into the writer where it has
+// room for the longest, through its own block near the end of the writer's buffer, its payload
+// read in place where the reader's buffer holds it whole, across that buffer's end otherwise.
+// Shifted by a first line of every length, the values meet both ends at every place, as lines
+// and as items, and all ways write them alike.
 TEST(EmitNumber, WritesNumbersAlikeWhereverTheBuffersEnd) {
   const struct {
     Form Value;
@@ -391,12 +393,24 @@ TEST(EmitNumber, WritesNumbersAlikeWhereverTheBuffersEnd) {
     form.Signature().Object("TForm1", "Form1").Prop("Pad").Ident(std::string(pad, 'p'));
     std::string expected = "object Form1: TForm1\r\n  Pad = ";
     expected.append(pad, 'p').append("\r\n");
+    const auto raw = [](const Form& value) {
+      return std::string_view(reinterpret_cast<const char*>(value.Stream().data()),
+                              value.Stream().size());
+    };
     for (int i = 0; i < 600; ++i) {  // input past the reader's buffer of 4096 bytes
       const auto& kind = kinds[static_cast<size_t>(i) % std::size(kinds)];
-      const std::vector<uint8_t>& value = kind.Value.Stream();
-      form.Prop("Value").Raw({reinterpret_cast<const char*>(value.data()), value.size()});
+      form.Prop("Value").Raw(raw(kind.Value));
       expected.append("  Value = ").append(kind.Text).append("\r\n");
     }
+    form.Prop("Items").List();
+    expected.append("  Items = (");
+    for (int i = 0; i < 600; ++i) {
+      const auto& kind = kinds[static_cast<size_t>(i) % std::size(kinds)];
+      form.Raw(raw(kind.Value));
+      expected.append("\r\n    ").append(kind.Text);
+    }
+    form.End();
+    expected.append(")\r\n");
     ASSERT_EQ(test::ConvertStream(form.End().End().Stream()).Text, expected + "end\r\n");
   }
 }
