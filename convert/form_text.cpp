@@ -139,16 +139,17 @@ constexpr size_t LongestInPlaceProperty =
 
 // The property at `in` as one line at `out`, where its `available` bytes from `in` hold all of
 // it. A value of the common kinds (an integer, an identifier, a set, a string of one segment
-// without codes) is written too: Whole, `in` and `out` moved past the property and its line.
-// For one of any other kind only the line's head is: Head, `in` moved to the value's tag and
-// `out` past " = ". None where even the name is not buffered whole or longer than
-// FastNameBytes, having moved nothing. What was written past `out` is not text yet.
-// Checked false: the caller has seen LongestInPlaceProperty bytes buffered, so no piece of the
-// property needs a check of its own. Inlined into the loop of lines, so that the cursors stay
-// in registers.
+// without codes, a number that does not fail, with `mark` as its decimal mark) is written too:
+// Whole, `in` and `out` moved past the property and its line. For one of any other kind only the
+// line's head is: Head, `in` moved to the value's tag and `out` past " = ". None where even the
+// name is not buffered whole or longer than FastNameBytes, having moved nothing. What was written
+// past `out` is not text yet. Checked false: the caller has seen LongestInPlaceProperty bytes
+// buffered, so no piece of the property needs a check of its own. Inlined into the loop of lines,
+// so that the cursors stay in registers.
 template <bool Checked>
 [[gnu::always_inline]] inline LineWritten PutPropertyLine(const uint8_t*& in, size_t available,
-                                                          char*& out, int32_t indentLevel) {
+                                                          char*& out, int32_t indentLevel,
+                                                          char mark) {
   // Whether the first `count` bytes at `in` are buffered.
   const auto buffered = [available](size_t count) { return !Checked || count <= available; };
   const size_t nameSize = in[0];
@@ -210,6 +211,18 @@ template <bool Checked>
       text[size + 1] = '\'';
       text += size + 2;
       at += 1 + size;
+      break;
+    }
+    case svExtended:
+    case svSingle:
+    case svCurrency:
+    case svDate:
+    case svInt64: {
+      const uint8_t* value = in + at - 1;
+      char* const end = PutNumberInPlace(text, value, available - (at - 1), mark);
+      if (end == nullptr) return headOnly();
+      text = end;
+      at = static_cast<size_t>(value - in);
       break;
     }
     case svSet:
@@ -288,6 +301,7 @@ LinesStop EmitLinesInPlace(ConversionState& state, bool siblings) {
   const char* const spillPoint = writer.InPlaceLimit();
   LinesStop stop = LinesStop::OneLine;
   const int32_t indentLevel = state.IndentLevel;  // in a register, as the stores of text would not
+  const char mark = state.TextDecimalMark;
   for (;;) {
     if (in == inEnd) {
       stop = LinesStop::Line;
@@ -303,9 +317,10 @@ LinesStop EmitLinesInPlace(ConversionState& state, bool siblings) {
       in += taken;
     } else {
       const auto available = static_cast<size_t>(inEnd - in);
-      const LineWritten written = available >= LongestInPlaceProperty
-                                      ? PutPropertyLine<false>(in, available, out, indentLevel)
-                                      : PutPropertyLine<true>(in, available, out, indentLevel);
+      const LineWritten written =
+          available >= LongestInPlaceProperty
+              ? PutPropertyLine<false>(in, available, out, indentLevel, mark)
+              : PutPropertyLine<true>(in, available, out, indentLevel, mark);
       if (written != LineWritten::Whole) {
         stop = written == LineWritten::Head ? LinesStop::Value : LinesStop::Line;
         break;
