@@ -131,54 +131,65 @@ int32_t PayloadBytes(uint8_t tag) {
   }
 }
 
-// The text of a number of one of the five kinds from its payload, suffix letter included.
-char* PutNumberText(char* at, uint8_t kind, const uint8_t* payload, char mark) {
-  switch (kind) {
-    case svExtended: return PutFloatText(at, DecodeExtendedAt(payload), mark);
-    case svSingle: return Put(PutFloatText(at, WidenSingle(FourBytesAt(payload)), mark), 's');
-    case svCurrency:
-      return Put(PutCurrencyText(at, static_cast<int64_t>(EightBytesAt(payload)), mark), 'c');
-    case svDate: return Put(PutFloatText(at, WidenDouble(EightBytesAt(payload)), mark), 'd');
-    default: return PutIntegerText(at, static_cast<int64_t>(EightBytesAt(payload)));
-  }
-}
-
-// Whether forming the text raises: an unnormal extended value, a signalling NaN single or date.
-bool TextFails(uint8_t kind, const uint8_t* payload) {
-  switch (kind) {
-    case svExtended: return DecodeExtendedAt(payload).Class == ExtendedClass::Unnormal;
-    case svSingle: return IsSignallingNaN(FourBytesAt(payload), 23, 8);
-    case svDate: return IsSignallingNaN(EightBytesAt(payload), 52, 11);
-    default: return false;
+// The text of the number whose tag and payload lie in the `available` bytes at `value`, suffix
+// letter included; `value` moved past the payload. nullptr, moving nothing, where the tag is of
+// no number kind, the payload is not all there or forming the text would raise (an unnormal
+// extended value, a signalling NaN single or date).
+char* PutNumberAt(char* at, const uint8_t*& value, size_t available, char mark) {
+  const uint8_t* const payload = value + 1;
+  const auto taken = [&](char* end) {
+    value = payload + PayloadBytes(value[0]);
+    return end;
+  };
+  if (available < 1 + static_cast<size_t>(PayloadBytes(value[0]))) return nullptr;
+  switch (value[0]) {
+    case svExtended: {
+      const ExtendedParts parts = DecodeExtendedAt(payload);
+      if (parts.Class == ExtendedClass::Unnormal) return nullptr;
+      return taken(PutFloatText(at, parts, mark));
+    }
+    case svSingle: {
+      const uint32_t bits = FourBytesAt(payload);
+      if (IsSignallingNaN(bits, 23, 8)) return nullptr;
+      return taken(Put(PutFloatText(at, WidenSingle(bits), mark), 's'));
+    }
+    case svCurrency: {
+      const auto count = static_cast<int64_t>(EightBytesAt(payload));
+      return taken(Put(PutCurrencyText(at, count, mark), 'c'));
+    }
+    case svDate: {
+      const uint64_t bits = EightBytesAt(payload);
+      if (IsSignallingNaN(bits, 52, 11)) return nullptr;
+      return taken(Put(PutFloatText(at, WidenDouble(bits), mark), 'd'));
+    }
+    case svInt64: return taken(PutIntegerText(at, static_cast<int64_t>(EightBytesAt(payload))));
+    default: return nullptr;
   }
 }
 
 // The value in place where the reader's buffer holds it whole with its tag; otherwise the tag,
 // then the payload across the buffer's end. Here the kind is the tag's low seven bits (EmitValue
 // dispatched on them): a tag with its high bit set is refused, as the take-operations refuse it,
-// before its payload is read.
+// before its payload is read; a value that fails raises as it is formed.
 char* PutNumber(char* at, TReader& reader, uint8_t kind, char mark) {
-  const int32_t payloadBytes = PayloadBytes(kind);
-  if (payloadBytes == 0) Raise<EReadError>(messages::InvalidPropertyValue);
-  if (const uint8_t* value = reader.TakeInBuffer(1 + payloadBytes)) {
-    if (value[0] != kind) Raise<EReadError>(messages::InvalidPropertyValue);
-    return PutNumberText(at, kind, value + 1, mark);
+  const uint8_t* value = reader.Next();
+  if (char* end = PutNumberAt(at, value, static_cast<size_t>(reader.BufferedEnd() - value), mark)) {
+    reader.TakeUpTo(value);
+    return end;
   }
-  if (reader.TakeTag() != kind) Raise<EReadError>(messages::InvalidPropertyValue);
-  std::array<uint8_t, 10> payload{};
-  reader.TakeBytes(payload.data(), payloadBytes);
-  return PutNumberText(at, kind, payload.data(), mark);
+  const int32_t payloadBytes = PayloadBytes(kind);
+  if (payloadBytes == 0 || reader.TakeTag() != kind)
+    Raise<EReadError>(messages::InvalidPropertyValue);
+  std::array<uint8_t, 11> bytes{kind};
+  reader.TakeBytes(bytes.data() + 1, payloadBytes);
+  const uint8_t* copy = bytes.data();
+  if (char* end = PutNumberAt(at, copy, bytes.size(), mark)) return end;
+  Raise<EInvalidOp>(messages::InvalidFloatingPointOperation);
 }
 }  // namespace
 
 char* PutNumberInPlace(char* out, const uint8_t*& value, size_t available, char mark) {
-  const uint8_t tag = value[0];
-  const auto payloadBytes = static_cast<size_t>(PayloadBytes(tag));
-  if (payloadBytes == 0 || 1 + payloadBytes > available || TextFails(tag, value + 1))
-    return nullptr;
-  char* end = PutNumberText(out, tag, value + 1, mark);
-  value += 1 + payloadBytes;
-  return end;
+  return PutNumberAt(out, value, available, mark);
 }
 
 // Straight into the writer where it has room for the longest text, committed only once whole;
