@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <string>
 
 #include "convert/number/powers_of_five.h"
@@ -229,53 +230,61 @@ constexpr auto TabledPowersOfFive = [] {
   return powers;
 }();
 
-PowerOfFive PowerOfFiveAt(int64_t scale) {
+[[gnu::always_inline]] inline PowerOfFive PowerOfFiveAt(int64_t scale) {
   if (scale >= LowestTabledScale && scale <= HighestTabledScale)
     return TabledPowersOfFive[static_cast<size_t>(scale - LowestTabledScale)];
   return ComputePowerOfFive(scale);
 }
 
-// w × 10^scale rounded from its 192-bit product with the power of five, or nothing where the
-// product's error could reach the rounding's half-way point, or the result is subnormal or
-// beyond the format (which the exact way then settles).
+// w × 10^scale (w not 0) rounded from its 192-bit product with the power of five, or a
+// significand of 0 where the product's error could reach the rounding's half-way point, or the
+// result is subnormal or beyond the format (which the exact way then settles). Which way the
+// product's top bit falls, and whether it lies near the half-way point, vary from number to
+// number: both are taken without a branch.
 // A template on the format, so that each format's shifts and tests are constants.
 template <const BinaryFormat& format>
-std::optional<BinaryNumber> RoundQuickly(uint64_t w, int64_t scale, bool exactDigits) {
+[[gnu::always_inline]] inline BinaryNumber RoundQuickly(uint64_t w, int64_t scale,
+                                                        bool exactDigits) {
   const PowerOfFive power = PowerOfFiveAt(scale);
   const int zeros = std::countl_zero(w);
   const std::array<uint64_t, 3> product = MultiplyToThreeWords(power.Value.Significand, w << zeros);
-  uint64_t p2 = product[2], p1 = product[1], p0 = product[0];
-  int64_t exponent = power.Value.Exponent + scale - zeros;
-  if ((p2 >> 63) == 0) {
-    p2 = (p2 << 1) | (p1 >> 63);
-    p1 = (p1 << 1) | (p0 >> 63);
-    p0 <<= 1;
-    --exponent;
-  }
-  const int p = format.Precision;
+  const uint64_t low = ~product[2] >> 63;  // 1 where the top bit is clear
+  const uint64_t p2 = (product[2] << low) | ((product[1] >> 63) & low);
+  const uint64_t p1 = (product[1] << low) | ((product[0] >> 63) & low);
+  const uint64_t p0 = product[0] << low;
+  constexpr int p = format.Precision;
+  int64_t exponent =
+      power.Value.Exponent + scale - zeros - static_cast<int64_t>(low) + int64_t{192} - p;
   // What lies below the kept bits, with the half-way bit as bit 127; `lost` is what falls off.
   const UInt128 below = p == 64
                             ? UInt128{p1, p0}
                             : UInt128{(p2 << p) | (p1 >> (64 - p)), (p1 << p) | (p0 >> (64 - p))};
   const uint64_t lost = p == 64 ? 0 : p0 << p;
-  UInt128 q{0, p == 64 ? p2 : p2 >> (64 - p)};
-  exponent += 192 - p;
+  uint64_t q = p == 64 ? p2 : p2 >> (64 - p);
 
   const bool exact = power.Exact && exactDigits;
   const bool half = (below.High >> 63) != 0;
-  if (!exact && !half) {
-    // The product falls short of the true value by less than 2^76 of its last bit.
-    const UInt128 margin = ShiftLeft(UInt128{0, 1}, 12 + p);
-    const UInt128 halfWay{uint64_t{1} << 63, 0};
-    const UInt128 sum{below.High + margin.High + ((below.Low + margin.Low) < below.Low ? 1 : 0),
-                      below.Low + margin.Low};
-    if (sum.High >= halfWay.High) return std::nullopt;
-  }
+  // The product falls short of the true value by less than 2^76 of its last bit: where it
+  // might reach the half-way point from below, the quick way cannot tell.
+  const UInt128 margin = ShiftLeft(UInt128{0, 1}, 12 + p);
+  const uint64_t marginCarry = below.Low + margin.Low < below.Low ? 1 : 0;
+  const bool nearHalf = ((below.High + margin.High + marginCarry) >> 63) != 0;
+  const bool undecided = !exact & !half & nearHalf;
   const bool beyond = !exact || below.Low != 0 || (below.High << 1) != 0 || lost != 0;
-  const Rounding rounded = Finish(format, q, exponent, half, beyond);
-  if (rounded.Kind != Outcome::Number || rounded.Number.Exponent < format.MinExponent)
-    return std::nullopt;
-  return rounded.Number;
+  const uint64_t up = half & (beyond | ((q & 1) != 0)) ? 1 : 0;
+  q += up;
+  // Rounding up may carry into the next power of two.
+  uint64_t carried = 0;
+  if constexpr (p == 64) {
+    carried = q == 0 ? 1 : 0;
+    q = carried != 0 ? uint64_t{1} << 63 : q;
+  } else {
+    carried = q >> p;
+    q >>= carried;
+  }
+  exponent += static_cast<int64_t>(carried);
+  if (undecided || exponent > format.MaxExponent || exponent < format.MinExponent) return {};
+  return {q, static_cast<int32_t>(exponent)};
 }
 
 std::optional<BinaryNumber> FromRounding(const Rounding& rounding) {
@@ -315,21 +324,36 @@ std::optional<uint64_t> CountMagnitude(const SignificantDigits& digits) {
   return magnitude;
 }
 
-// The same from the digits in a word: a division by the power of ten dropped and its remainder
-// against the half.
+// The same from the digits in a word, which are fewer than 20: a division by the power of ten
+// dropped and its remainder against the half.
 std::optional<uint64_t> CountMagnitude(const SignificantWord& word) {
-  int n = 1;
-  while (n < 20 && word.Digits >= PowersOfTen[static_cast<size_t>(n)]) ++n;
   if (word.Scale >= 0) {
-    if (n + word.Scale > 19) return std::nullopt;
+    // Within 19 digits where the digits lie below 10^(19 - Scale).
+    if (word.Scale > 19 || word.Digits >= PowersOfTen[static_cast<size_t>(19 - word.Scale)])
+      return std::nullopt;
     return word.Digits * PowersOfTen[static_cast<size_t>(word.Scale)];
   }
-  if (-word.Scale > n) return uint64_t{0};
+  if (word.Scale < -19) return uint64_t{0};  // below a tenth
   const uint64_t unit = PowersOfTen[static_cast<size_t>(-word.Scale)];
   uint64_t magnitude = word.Digits / unit;
   const uint64_t rest = word.Digits % unit, half = unit / 2;
   if (rest > half || (rest == half && (magnitude & 1) != 0)) ++magnitude;
   return magnitude;
+}
+
+// A count's payload: beyond the signed 64-bit range nothing, except up to the text our
+// converter writes for the largest counts.
+DecimalPayload CountPayload(std::optional<uint64_t> count, bool negative) {
+  if (!count) return {};
+  uint64_t magnitude = *count;
+  constexpr uint64_t Largest = uint64_t{1} << 63;  // the magnitude of the most negative count
+  constexpr uint64_t TextOfLargest = 9223372036854780000u;  // 9.22337203685478E18
+  const uint64_t limit = negative ? Largest : Largest - 1;
+  if (magnitude > limit) {
+    if (magnitude > TextOfLargest) return {};
+    magnitude = limit;
+  }
+  return {negative ? 0 - magnitude : magnitude, 0, true};
 }
 
 }  // namespace
@@ -363,27 +387,59 @@ std::optional<BinaryNumber> NearestOfDigits(const DecimalText& decimal) {
   if (scale >= LowestQuickScale && scale <= HighestQuickScale) {
     const uint64_t w = digits.Leading(used);
     if (used == digits.Count()) {
-      if (auto number = RoundQuickly<format>(w, scale, true)) return number;
+      const BinaryNumber number = RoundQuickly<format>(w, scale, true);
+      if (number.Significand != 0) return number;
     } else {
       // The digits left out lie strictly between w and w + 1 at this scale.
-      const auto low = RoundQuickly<format>(w, scale, false);
-      const auto high = RoundQuickly<format>(w + 1, scale, false);
-      if (low && high && *low == *high) return low;
+      const BinaryNumber low = RoundQuickly<format>(w, scale, false);
+      const BinaryNumber high = RoundQuickly<format>(w + 1, scale, false);
+      if (low.Significand != 0 && low == high) return low;
     }
   }
   return FromRounding(RoundExactly(digits, format));
 }
 
-// The word the parser gathered goes straight to the quick way; the rest, rare, takes the digits.
+// The exact way for the digits of a word, written out for it.
 template <const BinaryFormat& format>
-std::optional<BinaryNumber> NearestOfFormat(const DecimalText& decimal) {
-  if (!decimal.Word) return NearestOfDigits<format>(decimal);
-  const SignificantWord& word = *decimal.Word;
+std::optional<BinaryNumber> NearestOfWordExactly(SignificantWord word) {
+  char text[20];
+  const char* written = std::to_chars(text, text + sizeof text, word.Digits).ptr;
+  DecimalText decimal;
+  decimal.IntegerDigits = {text, static_cast<size_t>(written - text)};
+  decimal.Exponent = word.Scale;
+  return FromRounding(RoundExactly(SignificantDigits(decimal), format));
+}
+
+// A word goes straight to the quick way; the rest, rare, takes the digits.
+template <const BinaryFormat& format>
+[[gnu::always_inline]] inline std::optional<BinaryNumber> NearestOfWord(SignificantWord word) {
   if (word.Digits == 0) return BinaryNumber{};
   if (word.Scale >= LowestQuickScale && word.Scale <= HighestQuickScale) {
-    if (auto number = RoundQuickly<format>(word.Digits, word.Scale, true)) return number;
+    const BinaryNumber number = RoundQuickly<format>(word.Digits, word.Scale, true);
+    if (number.Significand != 0) return number;
   }
-  return FromRounding(RoundExactly(SignificantDigits(decimal), format));
+  return NearestOfWordExactly<format>(word);
+}
+
+template <const BinaryFormat& format>
+std::optional<BinaryNumber> NearestOfFormat(const DecimalText& decimal) {
+  if (decimal.Word) return NearestOfWord<format>(*decimal.Word);
+  return NearestOfDigits<format>(decimal);
+}
+
+// A number of the format as its payload: the IEEE bits, or the extended's significand and its
+// sign with the exponent field.
+template <const BinaryFormat& format>
+DecimalPayload PayloadOf(const std::optional<BinaryNumber>& number, bool negative) {
+  if (!number) return {};
+  if constexpr (format.Precision == ExtendedFormat.Precision) {
+    const bool normal = (number->Significand & ExtendedIntegerBit) != 0;
+    const int32_t field = normal ? number->Exponent - ExtendedFormat.MinExponent + 1 : 0;
+    return {number->Significand,
+            static_cast<uint16_t>((negative ? 0x8000u : 0u) | static_cast<uint32_t>(field)), true};
+  } else {
+    return {IeeeBits(*number, format, negative), 0, true};
+  }
 }
 
 }  // namespace
@@ -394,47 +450,58 @@ std::optional<BinaryNumber> NearestBinary(const DecimalText& decimal, const Bina
   return NearestOfFormat<ExtendedFormat>(decimal);
 }
 
+DecimalPayload NearestPayloadOfWord(DecimalKind kind, bool negative, SignificantWord word) {
+  switch (kind) {
+    case DecimalKind::Single:
+      return PayloadOf<SingleFormat>(NearestOfWord<SingleFormat>(word), negative);
+    case DecimalKind::Double:
+      return PayloadOf<DoubleFormat>(NearestOfWord<DoubleFormat>(word), negative);
+    case DecimalKind::Currency:
+      return CountPayload(word.Digits == 0 ? 0 : CountMagnitude(word), negative);
+    case DecimalKind::Extended: break;
+  }
+  return PayloadOf<ExtendedFormat>(NearestOfWord<ExtendedFormat>(word), negative);
+}
+
+DecimalPayload NearestPayloadOf(DecimalKind kind, const DecimalText& decimal) {
+  if (decimal.Word) return NearestPayloadOfWord(kind, decimal.Negative, *decimal.Word);
+  const bool negative = decimal.Negative;
+  switch (kind) {
+    case DecimalKind::Single:
+      return PayloadOf<SingleFormat>(NearestOfDigits<SingleFormat>(decimal), negative);
+    case DecimalKind::Double:
+      return PayloadOf<DoubleFormat>(NearestOfDigits<DoubleFormat>(decimal), negative);
+    case DecimalKind::Currency: {
+      const SignificantDigits digits(decimal);
+      return CountPayload(digits.Zero() ? 0 : CountMagnitude(digits), negative);
+    }
+    case DecimalKind::Extended: break;
+  }
+  return PayloadOf<ExtendedFormat>(NearestOfDigits<ExtendedFormat>(decimal), negative);
+}
+
 std::optional<Extended80> NearestExtendedOf(const DecimalText& decimal) {
-  const auto number = NearestOfFormat<ExtendedFormat>(decimal);
-  if (!number) return std::nullopt;
-  if (number->Significand == 0) return ComposeExtended(decimal.Negative, 0, 0);
-  const bool normal = (number->Significand & ExtendedIntegerBit) != 0;
-  const int32_t field = normal ? number->Exponent - ExtendedFormat.MinExponent + 1 : 0;
-  return ComposeExtended(decimal.Negative, field, number->Significand);
+  const DecimalPayload payload = NearestPayloadOf(DecimalKind::Extended, decimal);
+  if (!payload.Valid) return std::nullopt;
+  return ComposeExtended((payload.High & 0x8000u) != 0, payload.High & 0x7FFF, payload.Low);
 }
 
 std::optional<uint32_t> NearestSingleOf(const DecimalText& decimal) {
-  const auto number = NearestOfFormat<SingleFormat>(decimal);
-  if (!number) return std::nullopt;
-  return static_cast<uint32_t>(IeeeBits(*number, SingleFormat, decimal.Negative));
+  const DecimalPayload payload = NearestPayloadOf(DecimalKind::Single, decimal);
+  if (!payload.Valid) return std::nullopt;
+  return static_cast<uint32_t>(payload.Low);
 }
 
 std::optional<uint64_t> NearestDoubleOf(const DecimalText& decimal) {
-  const auto number = NearestOfFormat<DoubleFormat>(decimal);
-  if (!number) return std::nullopt;
-  return IeeeBits(*number, DoubleFormat, decimal.Negative);
+  const DecimalPayload payload = NearestPayloadOf(DecimalKind::Double, decimal);
+  if (!payload.Valid) return std::nullopt;
+  return payload.Low;
 }
 
 std::optional<int64_t> NearestCountOf(const DecimalText& decimal) {
-  std::optional<uint64_t> count;
-  if (decimal.Word) {
-    if (decimal.Word->Digits == 0) return 0;
-    count = CountMagnitude(*decimal.Word);
-  } else {
-    const SignificantDigits digits(decimal);
-    if (digits.Zero()) return 0;
-    count = CountMagnitude(digits);
-  }
-  if (!count) return std::nullopt;
-  uint64_t magnitude = *count;
-  constexpr uint64_t Largest = uint64_t{1} << 63;  // the magnitude of the most negative count
-  constexpr uint64_t TextOfLargest = 9223372036854780000u;  // 9.22337203685478E18
-  const uint64_t limit = decimal.Negative ? Largest : Largest - 1;
-  if (magnitude > limit) {
-    if (magnitude > TextOfLargest) return std::nullopt;
-    magnitude = limit;
-  }
-  return decimal.Negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+  const DecimalPayload payload = NearestPayloadOf(DecimalKind::Currency, decimal);
+  if (!payload.Valid) return std::nullopt;
+  return static_cast<int64_t>(payload.Low);
 }
 
 }  // namespace quillon

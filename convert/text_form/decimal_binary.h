@@ -71,6 +71,25 @@ inline SignificantWord WordOf(uint64_t digits, int64_t scale) {
   return {digits, scale};
 }
 
+// The kinds a decimal is written as: the 80-bit extended, the IEEE single and double (a date's),
+// and the currency count.
+enum class DecimalKind : uint8_t { Extended, Single, Double, Currency };
+
+// A decimal in its kind as little-endian words: Low the first eight bytes (the four of a
+// single), High the two after them of an extended. Sixteen bytes, so that it passes in two
+// registers; Valid false where the decimal lies beyond the kind's range.
+struct DecimalPayload {
+  uint64_t Low = 0;
+  uint16_t High = 0;
+  bool Valid = false;
+};
+
+DecimalPayload NearestPayloadOf(DecimalKind kind, const DecimalText& decimal);
+// The same for a decimal of the sign whose significant digits the word holds, as the parser
+// gathers most of them.
+DecimalPayload NearestPayloadOfWord(DecimalKind kind, bool negative, SignificantWord word);
+
+// The payloads in the types of each kind.
 std::optional<Extended80> NearestExtendedOf(const DecimalText& decimal);
 std::optional<uint32_t> NearestSingleOf(const DecimalText& decimal);  // IEEE bits
 std::optional<uint64_t> NearestDoubleOf(const DecimalText& decimal);  // IEEE bits

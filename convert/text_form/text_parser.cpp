@@ -390,50 +390,40 @@ void TextFormParser::ParseNumberTail(int64_t at, bool negative, const uint8_t* d
     }
     decimal.Exponent = negativeExponent ? -exponent : exponent;
   }
-  uint8_t kind = 0;
+  DecimalKind kind = DecimalKind::Extended;
   if (!AtEnd()) {
     const uint8_t letter = static_cast<uint8_t>(Peek() | 0x20);
     if (letter == 's' || letter == 'c' || letter == 'd') {
-      kind = letter;
+      kind = letter == 's' ? DecimalKind::Single
+                           : (letter == 'd' ? DecimalKind::Double : DecimalKind::Currency);
       ++p_;
     }
   }
   FailIfNamePartFollows(at);
-  decimal.Word =
-      count <= 19
-          ? WordOf(value, decimal.Exponent - static_cast<int64_t>(decimal.FractionDigits.size()))
-          : GatherWord(decimal);
-  switch (kind) {
-    case 's': {
-      const auto bits = NearestSingleOf(decimal);
-      if (!bits) FailOutOfRange(at, text_messages::KindSingle);
-      sink_.Put(svSingle);
-      sink_.PutLittleEndian(*bits, 4);
-      return;
-    }
-    case 'd': {
-      const auto bits = NearestDoubleOf(decimal);
-      if (!bits) FailOutOfRange(at, text_messages::KindDate);
-      sink_.Put(svDate);
-      sink_.PutLittleEndian(*bits, 8);
-      return;
-    }
-    case 'c': {
-      const auto currency = NearestCountOf(decimal);
-      if (!currency) FailOutOfRange(at, text_messages::KindCurrency);
-      sink_.Put(svCurrency);
-      sink_.PutLittleEndian(static_cast<uint64_t>(*currency), 8);
-      return;
-    }
-    default: {
-      const auto extended = NearestExtendedOf(decimal);
-      if (!extended) FailOutOfRange(at, text_messages::KindExtended);
-      uint8_t* place = sink_.Claim(11);
-      place[0] = svExtended;
-      std::memcpy(place + 1, extended->Bytes.data(), 10);
-      return;
-    }
+  // The digits are mostly in the word; those of a longer number are looked at once more.
+  const int64_t scale = decimal.Exponent - static_cast<int64_t>(decimal.FractionDigits.size());
+  DecimalPayload payload;
+  if (count <= 19) {
+    payload = NearestPayloadOfWord(kind, negative, WordOf(value, scale));
+  } else {
+    decimal.Word = GatherWord(decimal);
+    payload = NearestPayloadOf(kind, decimal);
   }
+  // Each kind's tag, payload size and name, in the order of DecimalKind.
+  static constexpr uint8_t Tags[] = {svExtended, svSingle, svDate, svCurrency};
+  static constexpr size_t Sizes[] = {10, 4, 8, 8};
+  static constexpr std::string_view Names[] = {text_messages::KindExtended,
+                                               text_messages::KindSingle, text_messages::KindDate,
+                                               text_messages::KindCurrency};
+  const auto k = static_cast<size_t>(kind);
+  if (!payload.Valid) FailOutOfRange(at, Names[k]);
+  // Room for the widest payload, of which the kind's size is kept.
+  uint8_t* place = sink_.Ready(11);
+  place[0] = Tags[k];
+  StoreEight(place + 1, payload.Low);
+  place[9] = static_cast<uint8_t>(payload.High);
+  place[10] = static_cast<uint8_t>(payload.High >> 8);
+  sink_.Commit(1 + Sizes[k]);
 }
 
 void TextFormParser::FailAfterNumber(int64_t at) const {

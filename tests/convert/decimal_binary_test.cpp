@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/convert/nearest_extended.h"
 
@@ -34,6 +35,15 @@ struct Decimal {
   std::string text_;
   DecimalText value;
 };
+
+// The decimal as it is, and with its significant digits gathered in a word where they fit, as
+// the parser hands most of them over: the conversions take another way for each.
+std::vector<DecimalText> BothWays(const Decimal& decimal) {
+  DecimalText withWord = decimal.value;
+  withWord.Word = GatherWord(withWord);
+  if (!withWord.Word) return {decimal.value};
+  return {decimal.value, withWord};
+}
 
 uint64_t DoubleBits(const std::string& text) {
   const double d = std::strtod(text.c_str(), nullptr);
@@ -74,24 +84,37 @@ TEST(NearestExtended, MatchesTheExactReference) {
       "1234567890123456789012345678901234567890123456789012345678901234567890E4800"};
   for (const char* row : rows) {
     SCOPED_TRACE(row);
-    const Decimal decimal(row);
-    const auto nearest = NearestExtendedOf(decimal.value);
-    ASSERT_TRUE(nearest.has_value());
-    EXPECT_EQ(*nearest, test::NearestExtended(row));
+    const Decimal split(row);
+    for (const DecimalText& decimal : BothWays(split)) {
+      const auto nearest = NearestExtendedOf(decimal);
+      ASSERT_TRUE(nearest.has_value());
+      EXPECT_EQ(*nearest, test::NearestExtended(row));
+    }
   }
 }
 
 TEST(NearestExtended, EndsOfTheRange) {
-  EXPECT_FALSE(NearestExtendedOf(Decimal("1E4933").value).has_value());
-  EXPECT_FALSE(NearestExtendedOf(Decimal("-1.19E4932").value).has_value());
-  EXPECT_EQ(*NearestExtendedOf(Decimal("1E-4952").value), ComposeExtended(false, 0, 0));
-  EXPECT_EQ(*NearestExtendedOf(Decimal("-0").value), ComposeExtended(true, 0, 0));
+  for (const char* beyond : {"1E4933", "-1.19E4932"}) {
+    const Decimal split(beyond);
+    for (const DecimalText& decimal : BothWays(split))
+      EXPECT_FALSE(NearestExtendedOf(decimal).has_value()) << beyond;
+  }
+  const Decimal underflow("1E-4952"), negativeZero("-0");
+  for (const DecimalText& decimal : BothWays(underflow))
+    EXPECT_EQ(*NearestExtendedOf(decimal), ComposeExtended(false, 0, 0));
+  for (const DecimalText& decimal : BothWays(negativeZero))
+    EXPECT_EQ(*NearestExtendedOf(decimal), ComposeExtended(true, 0, 0));
   // Below the smallest normal number: subnormal, with the exponent field 0.
   const auto tiny = NearestBinary(Decimal("1E-4940").value, ExtendedFormat);
   ASSERT_TRUE(tiny.has_value());
   EXPECT_EQ(tiny->Exponent, ExtendedFormat.MinExponent);
   EXPECT_LT(tiny->Significand, ExtendedIntegerBit);
   EXPECT_EQ(*tiny, *NearestBinaryExact(Decimal("1E-4940").value, ExtendedFormat));
+  const Decimal negativeTiny("-1E-4940");
+  const std::vector<DecimalText> tinyWays = BothWays(negativeTiny);
+  ASSERT_EQ(tinyWays.size(), 2u);
+  EXPECT_EQ(*NearestExtendedOf(tinyWays[1]), *NearestExtendedOf(tinyWays[0]));
+  EXPECT_EQ(*NearestExtendedOf(tinyWays[1]), ComposeExtended(true, 0, tiny->Significand));
   // 3.645...E-4951 is the smallest subnormal; half of it rounds to even, that is zero.
   EXPECT_EQ(NearestBinary(Decimal("3.6E-4951").value, ExtendedFormat)->Significand, 1u);
   EXPECT_EQ(NearestBinary(Decimal("1.8E-4951").value, ExtendedFormat)->Significand, 0u);
@@ -117,9 +140,11 @@ TEST(NearestSingleAndDouble, MatchTheCorrectlyRoundedLibrary) {
                         "0.000000000000000000000000000000000000011754943508222875"};
   for (const char* row : rows) {
     SCOPED_TRACE(row);
-    const Decimal decimal(row);
-    EXPECT_EQ(NearestDoubleOf(decimal.value), LibraryDouble(row));
-    EXPECT_EQ(NearestSingleOf(decimal.value), LibrarySingle(row));
+    const Decimal split(row);
+    for (const DecimalText& decimal : BothWays(split)) {
+      EXPECT_EQ(NearestDoubleOf(decimal), LibraryDouble(row));
+      EXPECT_EQ(NearestSingleOf(decimal), LibrarySingle(row));
+    }
   }
   EXPECT_FALSE(NearestSingleOf(Decimal("3.5E38").value).has_value());
   EXPECT_FALSE(NearestDoubleOf(Decimal("1.8E308").value).has_value());
