@@ -230,12 +230,6 @@ constexpr auto TabledPowersOfFive = [] {
   return powers;
 }();
 
-[[gnu::always_inline]] inline PowerOfFive PowerOfFiveAt(int64_t scale) {
-  if (scale >= LowestTabledScale && scale <= HighestTabledScale)
-    return TabledPowersOfFive[static_cast<size_t>(scale - LowestTabledScale)];
-  return ComputePowerOfFive(scale);
-}
-
 // w × 10^scale (w not 0) rounded from its 192-bit product with the power of five, or a
 // significand of 0 where the product's error could reach the rounding's half-way point, or the
 // result is subnormal or beyond the format (which the exact way then settles). Which way the
@@ -243,9 +237,8 @@ constexpr auto TabledPowersOfFive = [] {
 // number: both are taken without a branch.
 // A template on the format, so that each format's shifts and tests are constants.
 template <const BinaryFormat& format>
-[[gnu::always_inline]] inline BinaryNumber RoundQuickly(uint64_t w, int64_t scale,
-                                                        bool exactDigits) {
-  const PowerOfFive power = PowerOfFiveAt(scale);
+[[gnu::always_inline]] inline BinaryNumber RoundQuicklyBy(const PowerOfFive& power, uint64_t w,
+                                                          int64_t scale, bool exactDigits) {
   const int zeros = std::countl_zero(w);
   const std::array<uint64_t, 3> product = MultiplyToThreeWords(power.Value.Significand, w << zeros);
   const uint64_t low = ~product[2] >> 63;  // 1 where the top bit is clear
@@ -285,6 +278,22 @@ template <const BinaryFormat& format>
   exponent += static_cast<int64_t>(carried);
   if (undecided || exponent > format.MaxExponent || exponent < format.MinExponent) return {};
   return {q, static_cast<int32_t>(exponent)};
+}
+
+template <const BinaryFormat& format>
+[[gnu::noinline]] BinaryNumber RoundQuicklyByComputed(uint64_t w, int64_t scale, bool exactDigits) {
+  return RoundQuicklyBy<format>(ComputePowerOfFive(scale), w, scale, exactDigits);
+}
+
+// The power of five read where it lies in the table: a copy went through the stack, whose
+// narrower loads then waited for its wide stores. The rarer scales have theirs computed.
+template <const BinaryFormat& format>
+[[gnu::always_inline]] inline BinaryNumber RoundQuickly(uint64_t w, int64_t scale,
+                                                        bool exactDigits) {
+  if (scale < LowestTabledScale || scale > HighestTabledScale)
+    return RoundQuicklyByComputed<format>(w, scale, exactDigits);
+  return RoundQuicklyBy<format>(TabledPowersOfFive[static_cast<size_t>(scale - LowestTabledScale)],
+                                w, scale, exactDigits);
 }
 
 std::optional<BinaryNumber> FromRounding(const Rounding& rounding) {
