@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "convert/string_text.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -112,6 +114,8 @@ void EmitList(ConversionState& state) {
   {
     IndentScope items(state);
     while (!state.Reader.AtListEnd()) {
+      const uint8_t tag = state.Reader.PeekTag();
+      if ((tag == svString || tag == svLString) && EmitStringItems(state)) continue;
       state.EmitNewLine();
       EmitValue(state);
     }

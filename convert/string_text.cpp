@@ -87,27 +87,30 @@ void CopyToWindow(const char16_t* units, size_t count, char* window) {
 }
 
 // The texts of the codes below 256, "#" and the decimal value, padded to four bytes so that
-// each is one fixed-size copy.
-constexpr std::array<std::array<char, 4>, 256> ShortCodes = [] {
-  std::array<std::array<char, 4>, 256> codes{};
+// each is one fixed-size copy, with their lengths: a look-up costs fewer steps than reckoning it.
+struct ShortCode {
+  std::array<char, 4> Text;
+  uint32_t Size;
+};
+constexpr std::array<ShortCode, 256> ShortCodes = [] {
+  std::array<ShortCode, 256> codes{};
   for (int code = 0; code < 256; ++code) {
-    auto& text = codes[static_cast<size_t>(code)];
-    text[0] = '#';
+    auto& entry = codes[static_cast<size_t>(code)];
+    entry.Text[0] = '#';
     const int digits = code < 10 ? 1 : code < 100 ? 2 : 3;
     for (int i = digits, rest = code; i > 0; --i, rest /= 10) {
-      text[static_cast<size_t>(i)] = static_cast<char>('0' + rest % 10);
+      entry.Text[static_cast<size_t>(i)] = static_cast<char>('0' + rest % 10);
     }
+    entry.Size = static_cast<uint32_t>(1 + digits);
   }
   return codes;
 }();
 
-// The text of a code: "#" and the decimal value, at most "#65535". The length of a short one
-// is reckoned without a branch, which codes of one and two digits side by side would defeat.
+// The text of a code: "#" and the decimal value, at most "#65535".
 char* PutCode(char* out, uint32_t code) {
   if (code < ShortCodes.size()) {
-    std::memcpy(out, ShortCodes[code].data(), 4);
-    // Carries into the ninth bit: one from 10 on, another from 100 on.
-    return out + 2 + ((code + 246) >> 8) + ((code + 156) >> 8);
+    std::memcpy(out, ShortCodes[code].Text.data(), 4);
+    return out + ShortCodes[code].Size;
   }
   *out = '#';
   return std::to_chars(out + 1, out + 6, code).ptr;
@@ -129,16 +132,17 @@ char* PutRunBeforeCode(char* out, const char* run, size_t size) {
   return size != 0 ? end : out;
 }
 
-// The most a segment line can take: a line break, then at most 64 codes and " +". A run's
-// fixed-size copy reaches furthest behind a break, 63 codes and the run's opening apostrophe.
-// A byte string's codes are below 32 or the apostrophe, "#39" at the longest; a unit of a wide
-// string may be "#65535".
+// The most a segment line can take: a list item's line break and the segment's own, then at most
+// 64 codes and " +". A run's fixed-size copy reaches furthest behind the breaks, 63 codes and
+// the run's opening apostrophe. A byte string's codes are below 32 or the apostrophe, "#39" at
+// the longest; a unit of a wide string may be "#65535".
 template <class Char>
 constexpr size_t LongestCode = std::is_same_v<Char, char> ? 3 : 6;
 template <class Char>
-constexpr size_t LineRoom = LineBreakBytes + std::max(StringSegmentLimit* LongestCode<Char> + 2,
-                                                      (StringSegmentLimit - 1) * LongestCode<Char> +
-                                                          1 + StringSegmentLimit);
+constexpr size_t LineRoom = 2 * LineBreakBytes +
+                            std::max(StringSegmentLimit* LongestCode<Char> + 2,
+                                     (StringSegmentLimit - 1) * LongestCode<Char> + 1 +
+                                         StringSegmentLimit);
 
 // Writes the segment of the string's characters from `start` on into `out`, sets `taken` to
 // the characters it holds (64, or 63 when its last run was cut back before a trail byte, or
@@ -146,11 +150,12 @@ constexpr size_t LineRoom = LineBreakBytes + std::max(StringSegmentLimit* Longes
 // characters, `window` their bytes, and 128 bytes can be read from it. Stepped from code to
 // code: the run before each code, the code, and the run that ends the segment.
 template <class Char, class TrailQuestion>
-char* PutSegment(char* out, const Char* chars, const char* window, size_t count, size_t start,
-                 size_t& taken, TrailQuestion& IsTrailAt) {
+[[gnu::always_inline]] inline char* PutSegment(char* out, const Char* chars, const char* window,
+                                               size_t count, size_t start, size_t& taken,
+                                               TrailQuestion& IsTrailAt) {
   size_t i = 0;
   for (uint64_t codes = CodeMask(window, count); codes != 0; codes &= codes - 1) {
-    const auto code = static_cast<size_t>(std::countr_zero(codes));
+    const auto code = static_cast<size_t>(static_cast<unsigned>(std::countr_zero(codes)));
     out = PutRunBeforeCode(out, window + i, code - i);
     out = PutCode(out, CodeOf(chars[code]));
     i = code + 1;
@@ -164,17 +169,17 @@ char* PutSegment(char* out, const Char* chars, const char* window, size_t count,
   return PutRun(out, window + i, taken - i);
 }
 
-// The quoted text of a byte or wide string, a segment line at a time. IsTrailAt answers the
-// trail-byte question at a cut, for a position counted from 1.
-template <class Char, char16_t PlainLimit = 0xFF, class TrailQuestion>
-void EmitQuoted(ConversionState& state, std::basic_string_view<Char> text,
-                TrailQuestion IsTrailAt) {
+// The quoted text of a string of at least one character whose segments stand at indentation
+// `level`, a segment line at a time; where `itemBreak`, behind a line break at the level above,
+// as a list's item begins (then `level` is at most InlineBreakLevels). IsTrailAt answers the
+// trail-byte question at a cut, for a position counted from 1. Inlined where a list's items are
+// written one after the other, so that an item costs no call.
+template <class Char, char16_t PlainLimit, class TrailQuestion>
+[[gnu::always_inline]] inline void PutQuotedLines(TWriter& writer,
+                                                  std::basic_string_view<Char> text,
+                                                  TrailQuestion& IsTrailAt, int32_t level,
+                                                  bool itemBreak) {
   const size_t n = text.size();
-  if (n == 0) {
-    state.EmitText("''");
-    return;
-  }
-  IndentScope indent(state);
   // Each line is assembled in the writer's buffer where it has room for the longest, else here
   // and then copied.
   std::array<char, LineRoom<Char>> lineBlock;
@@ -183,16 +188,19 @@ void EmitQuoted(ConversionState& state, std::basic_string_view<Char> text,
   // string copied into a block, followed by 64 zero bytes.
   static_assert(2 * StringSegmentLimit <= ReadSlack + 1);
   std::array<char, 2 * StringSegmentLimit> window;
-  const bool inlineBreak = state.IndentLevel <= InlineBreakLevels;
+  const bool inlineBreak = level <= InlineBreakLevels;
   // A string of more than 64 characters begins on a line of its own, and every segment after
   // the first on the next line.
   bool breakBefore = n > StringSegmentLimit;
-  for (size_t start = 0;; breakBefore = true) {
-    if (breakBefore && !inlineBreak) state.EmitNewLine();
-    char* const room = state.Writer.Room(static_cast<int32_t>(LineRoom<Char>));
+  for (size_t start = 0;; breakBefore = true, itemBreak = false) {
+    if (breakBefore && !inlineBreak) {
+      writer.PutBytes(LineBreakAndIndent.data(), 2 + 2 * int64_t{level});
+    }
+    char* const room = writer.Room(static_cast<int32_t>(LineRoom<Char>));
     char* const line = room != nullptr ? room : lineBlock.data();
     char* end = line;
-    if (breakBefore && inlineBreak) end = PutLineBreak(end, state.IndentLevel);
+    if (itemBreak) end = PutLineBreak(end, level - 1);
+    if (breakBefore && inlineBreak) end = PutLineBreak(end, level);
     const Char* chars = text.data() + start;
     const size_t count = std::min<size_t>(n - start, StringSegmentLimit);
     const char* bytes = window.data();
@@ -210,12 +218,24 @@ void EmitQuoted(ConversionState& state, std::basic_string_view<Char> text,
       *end++ = '+';
     }
     if (room != nullptr) {
-      state.Writer.Commit(end);
+      writer.Commit(end);
     } else {
-      state.Writer.PutBytes(line, end - line);
+      writer.PutBytes(line, end - line);
     }
     if (start == n) return;
   }
+}
+
+// The quoted text of a byte or wide string, its segments one level deeper than the value.
+template <class Char, char16_t PlainLimit = 0xFF, class TrailQuestion>
+void EmitQuoted(ConversionState& state, std::basic_string_view<Char> text,
+                TrailQuestion IsTrailAt) {
+  if (text.empty()) {
+    state.EmitText("''");
+    return;
+  }
+  IndentScope indent(state);
+  PutQuotedLines<Char, PlainLimit>(state.Writer, text, IsTrailAt, state.IndentLevel, false);
 }
 
 }  // namespace
@@ -247,12 +267,57 @@ ByteKind ByteKindAt(std::string_view text, int64_t position) {
   return ByteKinds(text).At(position);
 }
 
+namespace {
+// The trail-byte question of a byte string: its own bytes' kinds.
+auto ByteStringTrails(ByteKinds& kinds) {
+  return [&kinds](int64_t position) {
+    return DoubleByteSystem && kinds.At(position) == ByteKind::Trail;
+  };
+}
+}  // namespace
+
 void EmitString(ConversionState& state) {
   const std::string_view text = state.Reader.TakeStringView();
   ByteKinds kinds(text);
-  EmitQuoted<char>(state, text, [&](int64_t position) {
-    return DoubleByteSystem && kinds.At(position) == ByteKind::Trail;
-  });
+  EmitQuoted<char>(state, text, ByteStringTrails(kinds));
+}
+
+bool EmitStringItems(ConversionState& state) {
+  // The item's segments stand one level deeper and break inline.
+  if (state.IndentLevel >= InlineBreakLevels) return false;
+  TReader& reader = state.Reader;
+  TWriter& writer = state.Writer;
+  const int32_t level = state.IndentLevel + 1;
+  bool wrote = false;
+  for (;;) {
+    const uint8_t* const in = reader.Next();
+    const auto available = static_cast<size_t>(reader.BufferedEnd() - in);
+    size_t at = 0;
+    size_t length = 0;
+    if (available >= 2 && in[0] == svString) {
+      at = 2;
+      length = in[1];
+    } else if (available >= 5 && in[0] == svLString) {
+      at = 5;
+      // A negative length reads as one beyond any buffer and takes the plain way, which fails.
+      length = uint32_t{in[1]} | (uint32_t{in[2]} << 8) | (uint32_t{in[3]} << 16) |
+               (uint32_t{in[4]} << 24);
+    } else {
+      return wrote;
+    }
+    if (length > available - at) return wrote;
+    const std::string_view text(reinterpret_cast<const char*>(in + at), length);
+    reader.TakeUpTo(in + at + length);
+    if (text.empty()) {
+      writer.PutBytes(LineBreakAndIndent.data(), 2 + 2 * int64_t{state.IndentLevel});
+      writer.PutBytes("''", 2);
+    } else {
+      ByteKinds kinds(text);
+      auto trails = ByteStringTrails(kinds);
+      PutQuotedLines<char, 0xFF>(writer, text, trails, level, true);
+    }
+    wrote = true;
+  }
 }
 
 namespace {

@@ -40,6 +40,11 @@ uint64_t CodeMask(const char* chars, size_t count);
 uint64_t PortableCodeMask(const char* chars, size_t count);
 
 void EmitString(ConversionState& state);
+// The byte strings at the reader's cursor, each a list's item on a line of its own, written
+// while they lie whole in the reader's buffer: answers whether it wrote any. It stops before
+// anything else (a list's end, another kind, a string that meets the buffer's end, a tag or
+// length the plain way refuses) and leaves it to the plain way.
+bool EmitStringItems(ConversionState& state);
 void EmitWideString(ConversionState& state);
 // The UTF-8 strings of recent versions, written as their UTF-16 units like a wide string but
 // with every unit above 127 as a code.

@@ -201,6 +201,38 @@ TEST(EmitString, WritesSegmentLinesAlikeWhereverTheWritersBufferEnds) {
   }
 }
 
+// A list's byte strings are written one after the other in place while they lie whole in the
+// reader's buffer, and the plain way takes the others. Shifted by a first line of every length,
+// items of every kind of length meet the end of the reader's and the writer's buffer at every
+// place and between them, and come out as the rules have them; other items stop the run.
+TEST(EmitString, WritesListItemsAlikeWhereverTheBuffersEnd) {
+  static constexpr std::string_view Pieces[] = {"it's ", "text ", "\t", "\r\n", "\xE9", "''"};
+  std::vector<std::string> items = {"", x64, x64 + "y", std::string(300, '\r'), x63 + "'"};
+  for (size_t i = 0; i < 60; ++i) {
+    std::string item;
+    for (size_t j = 0; item.size() < (i * 37) % 290; ++j) item += Pieces[(i + j * 5) % 6];
+    items.push_back(item);
+  }
+  for (size_t pad = 0; pad <= 150; ++pad) {
+    SCOPED_TRACE(pad);
+    Form form = Root();
+    form.Prop("Pad").Ident(std::string(pad, 'p')).Prop("Lines").List();
+    std::string expected = "  Lines = (";
+    for (size_t i = 0; i < items.size(); ++i) {
+      const std::string& item = items[i];
+      item.size() > 255 || i % 3 == 0 ? form.LString(item) : form.String(item);
+      expected += "\r\n    " + (item.empty() ? "''" : QuotedByTheRules<char>(item, 255, "      "));
+      if (i % 17 == 5) {
+        form.Int(7).WString(u"w");
+        expected += "\r\n    7\r\n    'w'";
+      }
+    }
+    const auto result = ConvertStream(form.End().End().End().Stream());
+    ASSERT_EQ(result.ErrorMessage, "");
+    ASSERT_EQ(result.Text, RootText({"  Pad = " + std::string(pad, 'p'), expected + ")"}));
+  }
+}
+
 // Both ways of finding codes mark exactly the bytes below 32 and the apostrophe, whatever
 // stands beside them, and nothing behind the count.
 TEST(CodeMask, MarksExactlyTheBytesWrittenAsCodes) {
@@ -233,15 +265,17 @@ TEST(CodeMask, MarksExactlyTheBytesWrittenAsCodes) {
   }
 }
 
-// Down to a depth the line break before a segment is assembled with the segment's own text;
-// below it the break is written on its own. Both give the same lines.
+// Down to a depth the line break before a segment is assembled with the segment's own text, and
+// a list's string items are written in place; below it the break is written on its own and the
+// items the plain way. All give the same lines.
 TEST(EmitString, BreaksSegmentsAtAnyIndentation) {
-  for (int depth : {31, 32, 33, 40}) {
+  for (int depth : {30, 31, 32, 33, 40}) {
     SCOPED_TRACE(depth);
-    // Each object's properties end where its child begins; the innermost one holds the string.
+    // Each object's properties end where its child begins; the innermost one holds the strings.
     Form form = Root();
     for (int level = 1; level < depth; ++level) form.End().Object("TPanel", "P");
-    form.Prop("Caption").String(x64 + "y").End();
+    form.Prop("Caption").String(x64 + "y").Prop("Lines").List().String(x64 + "y").String("z");
+    form.End().End();
     std::vector<std::string> lines = {"object Form1: TForm1"};
     for (int level = 1; level < depth; ++level) {
       lines.push_back(std::string(2 * static_cast<size_t>(level), ' ') + "object P: TPanel");
@@ -250,6 +284,11 @@ TEST(EmitString, BreaksSegmentsAtAnyIndentation) {
     lines.push_back(indent + "Caption = ");
     lines.push_back(indent + "  '" + x64 + "' +");
     lines.push_back(indent + "  'y'");
+    lines.push_back(indent + "Lines = (");
+    lines.push_back(indent + "  ");
+    lines.push_back(indent + "    '" + x64 + "' +");
+    lines.push_back(indent + "    'y'");
+    lines.push_back(indent + "  'z')");
     for (int level = depth - 1; level >= 0; --level) {
       form.End();
       lines.push_back(std::string(2 * static_cast<size_t>(level), ' ') + "end");
@@ -375,6 +414,8 @@ TEST_F(DoubleByte, KeepsLeadAndTrailBytesTogetherAtACut) {
            .End()
            .Stream(),
        RootText({"  Caption = ", "    '" + a63 + std::string(L) + "' +", "    #0'b'"})},
+      {"a list's item", Root().Prop("Lines").List().String(a63 + LTb).End().End().End().Stream(),
+       RootText({"  Lines = (", "    ", "      '" + a63 + "' +", "      '" + LTb + "')"})},
       {"two lead bytes before the cut",
        Root().Prop("Caption").String(a62 + "\x82\x82" + "bc").End().End().Stream(),
        RootText({"  Caption = ", "    '" + a62 + "\x82\x82' +", "    'bc'"})},
