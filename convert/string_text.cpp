@@ -192,17 +192,25 @@ template <class Char, char16_t PlainLimit, class TrailQuestion>
   // A string of more than 64 characters begins on a line of its own, and every segment after
   // the first on the next line.
   bool breakBefore = n > StringSegmentLimit;
+  // Where the text goes on, kept here from line to line and committed when the writer is asked
+  // for anything else.
+  char* out = writer.InPlace();
+  const char* const bufferEnd = writer.InPlaceLimit();
   for (size_t start = 0;; breakBefore = true, itemBreak = false) {
     if (breakBefore && !inlineBreak) {
+      writer.Commit(out);
       writer.PutBytes(LineBreakAndIndent.data(), 2 + 2 * int64_t{level});
+      out = writer.InPlace();
     }
-    char* const room = writer.Room(static_cast<int32_t>(LineRoom<Char>));
-    char* const line = room != nullptr ? room : lineBlock.data();
+    const bool roomy = bufferEnd - out >= static_cast<ptrdiff_t>(LineRoom<Char>);
+    char* const line = roomy ? out : lineBlock.data();
     char* end = line;
     if (itemBreak) end = PutLineBreak(end, level - 1);
     if (breakBefore && inlineBreak) end = PutLineBreak(end, level);
     const Char* chars = text.data() + start;
-    const size_t count = std::min<size_t>(n - start, StringSegmentLimit);
+    // Every segment but the last holds 64 characters: their steps are laid out for that count.
+    const bool last = n - start <= StringSegmentLimit;
+    const size_t count = last ? n - start : StringSegmentLimit;
     const char* bytes = window.data();
     if constexpr (std::is_same_v<Char, char>) {
       bytes = chars;
@@ -211,18 +219,27 @@ template <class Char, char16_t PlainLimit, class TrailQuestion>
       std::memset(window.data() + count, 0, StringSegmentLimit);
     }
     size_t taken = 0;
-    end = PutSegment(end, chars, bytes, count, start, taken, IsTrailAt);
+    if (last) {
+      end = PutSegment(end, chars, bytes, count, start, taken, IsTrailAt);
+    } else {
+      end = PutSegment(end, chars, bytes, StringSegmentLimit, start, taken, IsTrailAt);
+    }
     start += taken;
     if (start < n) {
       *end++ = ' ';
       *end++ = '+';
     }
-    if (room != nullptr) {
-      writer.Commit(end);
+    if (roomy) {
+      out = end;
     } else {
+      writer.Commit(out);
       writer.PutBytes(line, end - line);
+      out = writer.InPlace();
     }
-    if (start == n) return;
+    if (start == n) {
+      writer.Commit(out);
+      return;
+    }
   }
 }
 
