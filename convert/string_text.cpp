@@ -180,9 +180,6 @@ template <class Char, char16_t PlainLimit, class TrailQuestion>
                                                   TrailQuestion& IsTrailAt, int32_t level,
                                                   bool itemBreak) {
   const size_t n = text.size();
-  // Each line is assembled in the writer's buffer where it has room for the longest, else here
-  // and then copied.
-  std::array<char, LineRoom<Char>> lineBlock;
   // The mask and the runs are read in blocks of a fixed size from a segment's window: a byte
   // string's own bytes, behind which the reader keeps ReadSlack readable; the units of a wide
   // string copied into a block, followed by 64 zero bytes.
@@ -192,19 +189,19 @@ template <class Char, char16_t PlainLimit, class TrailQuestion>
   // A string of more than 64 characters begins on a line of its own, and every segment after
   // the first on the next line.
   bool breakBefore = n > StringSegmentLimit;
-  // Where the text goes on, kept here from line to line and committed when the writer is asked
-  // for anything else.
+  // Each line is written in place, where the text goes on: kept here from line to line and
+  // committed when the writer is asked for anything else. It lies within the writer's buffer
+  // whenever a line begins, so the room behind holds the longest.
+  static_assert(LineRoom<Char> <= static_cast<size_t>(TWriter::InPlaceSegmentBytes));
   char* out = writer.InPlace();
-  const char* const bufferEnd = writer.InPlaceLimit();
+  const char* const spillPoint = writer.InPlaceLimit();
   for (size_t start = 0;; breakBefore = true, itemBreak = false) {
     if (breakBefore && !inlineBreak) {
       writer.Commit(out);
       writer.PutBytes(LineBreakAndIndent.data(), 2 + 2 * int64_t{level});
       out = writer.InPlace();
     }
-    const bool roomy = bufferEnd - out >= static_cast<ptrdiff_t>(LineRoom<Char>);
-    char* const line = roomy ? out : lineBlock.data();
-    char* end = line;
+    char* end = out;
     if (itemBreak) end = PutLineBreak(end, level - 1);
     if (breakBefore && inlineBreak) end = PutLineBreak(end, level);
     const Char* chars = text.data() + start;
@@ -229,11 +226,9 @@ template <class Char, char16_t PlainLimit, class TrailQuestion>
       *end++ = ' ';
       *end++ = '+';
     }
-    if (roomy) {
-      out = end;
-    } else {
-      writer.Commit(out);
-      writer.PutBytes(line, end - line);
+    out = end;
+    if (out > spillPoint) {
+      writer.CommitInPlace(out);
       out = writer.InPlace();
     }
     if (start == n) {

@@ -6,8 +6,13 @@
 
 namespace quillon {
 
-TWriter::TWriter(TStream& stream, int32_t bufferSize)
-    : TFiler(stream, bufferSize, InPlaceLineBytes + InPlaceOverrun) {}
+namespace {
+// Behind the buffer, room for the longest text written in place.
+constexpr int32_t InPlaceRoom =
+    std::max(TWriter::InPlaceLineBytes + TWriter::InPlaceOverrun, TWriter::InPlaceSegmentBytes);
+}  // namespace
+
+TWriter::TWriter(TStream& stream, int32_t bufferSize) : TFiler(stream, bufferSize, InPlaceRoom) {}
 
 TWriter::~TWriter() noexcept(false) {
   if (std::uncaught_exceptions() == uncaughtAtCreation_) {

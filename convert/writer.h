@@ -54,6 +54,9 @@ class TWriter : public TFiler {
   // receives blocks of exactly BufferSize bytes.
   static constexpr int32_t InPlaceLineBytes = 256;
   static constexpr int32_t InPlaceOverrun = 64;
+  // A string's segment line is written in place the same way, and with its fixed-size copies
+  // it may take up to this many bytes.
+  static constexpr int32_t InPlaceSegmentBytes = 640;
   char* InPlace() { return reinterpret_cast<char*>(Buffer.get()) + BufferPos; }
   // Text committed in place beyond this point spills into the next block.
   const char* InPlaceLimit() const {
