@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <type_traits>
 
+#include "convert/number/integer_digits.h"
 #include "convert/process_facts.h"
 #include "convert/short_copy.h"
 
@@ -112,8 +112,11 @@ char* PutCode(char* out, uint32_t code) {
     std::memcpy(out, ShortCodes[code].Text.data(), 4);
     return out + ShortCodes[code].Size;
   }
+  // Three to five digits, two at a time from the right.
   *out = '#';
-  return std::to_chars(out + 1, out + 6, code).ptr;
+  char* const end = out + 4 + (code >= 1000) + (code >= 10000);
+  PutDigitsBackwards(end, code);
+  return end;
 }
 
 // A run of `size` characters in quotes. 64 characters can be read from its start, and one

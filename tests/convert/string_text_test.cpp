@@ -77,6 +77,9 @@ TEST(EmitWideString, WritesUnitsUpTo255RawAndCodesAbove) {
   ExpectConversions({
       {"code above 255", Root().Prop("Caption").WString(u"Hi \u263A").End().End().Stream(),
        RootText({"  Caption = 'Hi '#9786"})},
+      {"codes of three to five digits",
+       Root().Prop("Caption").WString(u"\u0100\u03E7\u03E8\u270F\u2710\uFFFF").End().End().Stream(),
+       RootText({"  Caption = #256#999#1000#9999#10000#65535"})},
       {"surrogate pair", Root().Prop("Caption").WString(u"A\U0001F600").End().End().Stream(),
        RootText({"  Caption = 'A'#55357#56832"})},
       {"units 128 to 255 as single bytes",
