@@ -10,12 +10,13 @@
 namespace quillon {
 
 void SkipResourceHeader(TStream& stream) {
-  constexpr int32_t WorkAreaRead = 79;
+  constexpr int32_t WorkAreaRead = static_cast<int32_t>(LongestResourceName) + 3;
   std::array<uint8_t, WorkAreaRead + 1> work{};
   const int32_t delivered = stream.Read(work.data(), WorkAreaRead);
   if (work[0] != 0xFF || (work[1] | (work[2] << 8)) != 10)
     Raise<EInvalidImage>(messages::InvalidStreamFormat);
-  // The name is measured inside the work area only; byte 79 stays zero, so n is at most 76.
+  // The name is measured inside the work area only; its last byte stays zero, so n is at most
+  // LongestResourceName.
   const auto nameEnd = std::find(work.begin() + 3, work.end(), uint8_t{0});
   const auto nameLength = static_cast<int32_t>(nameEnd - (work.begin() + 3));
   stream.Seek(nameLength + 10 - delivered);

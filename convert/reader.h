@@ -99,6 +99,9 @@ class ScratchBlock {
 
 // Checks the 16-bit resource header and leaves the stream at the binary form stream.
 void SkipResourceHeader(TStream& stream);
+// The longest resource name SkipResourceHeader passes over exactly: it measures the name inside
+// a work area of 80 bytes whose last byte stays zero.
+inline constexpr size_t LongestResourceName = 76;
 
 // The first four bytes of every binary form stream.
 inline constexpr std::string_view FormSignature = "TPF0";

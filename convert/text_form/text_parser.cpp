@@ -97,8 +97,11 @@ void TextFormParser::Parse(bool withResourceHeader) {
   if (withResourceHeader) {
     sink_.Put(0xFF);
     sink_.PutLittleEndian(10, 2);
-    uint8_t* name = sink_.Claim(root.ClassName.size());
-    for (size_t i = 0; i < root.ClassName.size(); ++i) {
+    // A longer name would leave a reader of the header inside it, so it is cut: the name is a
+    // label that nothing else reads.
+    const size_t nameLength = std::min(root.ClassName.size(), LongestResourceName);
+    uint8_t* name = sink_.Claim(nameLength);
+    for (size_t i = 0; i < nameLength; ++i) {
       const char c = root.ClassName[i];
       name[i] = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     }
@@ -149,7 +152,10 @@ TextFormParser::Header TextFormParser::ParseHeader(std::string_view keyword, int
 }
 
 void TextFormParser::WriteHeader(const Header& header) {
-  if (header.Flags != 0) sink_.Put(static_cast<uint8_t>(0xF0 | header.Flags));
+  // A class name's length byte of 0xF0 or more would be read as a prefix byte, so such a name
+  // gets one without flags in front of it, which reads back as no prefix at all.
+  if (header.Flags != 0 || header.ClassName.size() >= 0xF0)
+    sink_.Put(static_cast<uint8_t>(0xF0 | header.Flags));
   if ((header.Flags & hfChildPos) != 0) WriteInteger(header.ChildPosition);
   WriteName(header.ClassName, OffsetOf(header.ClassName));
   WriteName(header.ObjectName, OffsetOf(header.ObjectName));

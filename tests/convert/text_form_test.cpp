@@ -255,6 +255,36 @@ TEST(TextForm, ResourceHeaderIsNamedAfterTheRootClassInUpperCase) {
   EXPECT_EQ(std::vector<uint8_t>(output.Bytes().begin(), output.Bytes().end()), expected);
 }
 
+// A resource name longer than the header's reader measures is cut, and a class name whose length
+// byte would read as a prefix byte gets an empty prefix: both forms read back to their text.
+TEST(TextForm, LongRootClassNamesComeBackFromTheirBinaryForm) {
+  for (const size_t length :
+       {LongestResourceName, LongestResourceName + 1, size_t{239}, size_t{240}, size_t{255}}) {
+    std::string className(length, 'c');
+    className[0] = 'T';
+    const std::string text = Lines({"object A: " + className, "  Left = 60", "end"});
+    TMemoryStream binary;
+    TextToResourceForm({reinterpret_cast<const uint8_t*>(text.data()), text.size()}, binary);
+    const std::span<const uint8_t> bytes = binary.Bytes();
+    const size_t nameLength = std::min(length, LongestResourceName);
+    ASSERT_GT(bytes.size(), nameLength + 10);
+    std::string name(nameLength, 'C');
+    name[0] = 'T';
+    EXPECT_EQ(
+        std::string(bytes.begin() + 3, bytes.begin() + 3 + static_cast<ptrdiff_t>(nameLength)),
+        name)
+        << length;
+    EXPECT_EQ(bytes[3 + nameLength], 0) << length;
+    const size_t stream = 3 + nameLength + 7;
+    EXPECT_EQ(bytes[stream + 4], length >= 0xF0 ? 0xF0 : length) << length;
+    // The whole class name stays in the stream, and the form converts back to its text.
+    binary.Seek(-binary.Position());
+    TMemoryStream back;
+    ResourceFormToText(binary, back);
+    EXPECT_EQ(std::string(back.Bytes().begin(), back.Bytes().end()), text) << length;
+  }
+}
+
 TEST(TextForm, ReportsWhereTheTextGoesWrongAndWhatWasExpected) {
   const struct {
     std::string Text;
