@@ -34,6 +34,32 @@ std::string Joined(std::string_view a, std::string_view b) {
 
 constexpr int64_t ExponentCeiling = int64_t{1} << 50;
 
+// A word of up to eight small letters as LoadEight takes it.
+constexpr uint64_t Spelled(std::string_view word) {
+  uint64_t x = 0;
+  for (size_t i = 0; i < word.size(); ++i) x |= uint64_t{static_cast<uint8_t>(word[i])} << (8 * i);
+  return x;
+}
+
+// The tag of the Pascal word the name of `length` bytes at `name` spells in any case, or
+// svIdent; eight bytes are readable there. The bytes behind the name are masked off and no byte
+// of a name is zero, so a name never matches a shorter word.
+uint8_t WordTag(const uint8_t* name, size_t length) {
+  if (length > 5) return svIdent;
+  const uint64_t word =
+      (scan_detail::LoadEight(name) | 0x2020202020202020u) & ((uint64_t{1} << (8 * length)) - 1);
+  if (word == Spelled("true")) return svTrue;
+  if (word == Spelled("false")) return svFalse;
+  if (word == Spelled("nil")) return svNil;
+  if (word == Spelled("null")) return svNull;
+  return svIdent;
+}
+
+// The most bytes PropertyLinesInPlace writes for one line, or for one name of a set and the
+// set's end: a name's length and its window, the tag, an identifier's length and its window.
+constexpr size_t InPlaceLineBytes = 2 * NameWindow + 3;
+constexpr size_t InPlaceRoom = 4096;
+
 }  // namespace
 
 TextFormParser::TextFormParser(std::span<const uint8_t> text, ByteSink& sink,
@@ -167,8 +193,23 @@ void TextFormParser::ParseObjectBody(const Header& header, int64_t at) {
   bool children = false;
   for (;;) {
     p_ = LineBlanksEnd(p_, end_);
+    if (!children) PropertyLinesInPlace();
     if (AtEnd()) FailHere(Joined(text_messages::ExpectedEndOfObject, PositionText(at)));
     const int64_t wordAt = Offset();
+    // The lines that end an object or begin a child as converters write them, with the text going
+    // on far behind them, without their words taken apart.
+    if (end_ - p_ >= static_cast<ptrdiff_t>(LineWindow)) {
+      if (const uint8_t* next = EndLineEnd()) {
+        p_ = next;
+        break;
+      }
+      if (Header child; ChildHeaderInPlace(child)) {
+        if (!children) sink_.Put(0);
+        children = true;
+        ParseObjectBody(child, wordAt);
+        continue;
+      }
+    }
     const std::string_view word = TakeName();
     if (word.empty()) FailHere(text_messages::ExpectedPropertyOrEnd);
     // A property line goes on with " = " but for a hand-written text, and its value is most
@@ -176,17 +217,7 @@ void TextFormParser::ParseObjectBody(const Header& header, int64_t at) {
     if (end_ - p_ >= 4 && std::memcmp(p_, " = ", 3) == 0 && !children) {
       p_ += 3;
       WriteName(word, wordAt);
-      const uint8_t c = Peek();
-      if (HasClass(c, cc::Digit) || c == '-')
-        ParseNumber();
-      else if (HasClass(c, cc::NameStart))
-        ParseIdentifier(word);
-      else if (c == '\'')
-        ParseString();
-      else if (c == '[')
-        ParseSet();
-      else
-        ParseValue(word);
+      ParsePropertyValue(word);
       continue;
     }
     SkipBlanks();
@@ -208,6 +239,167 @@ void TextFormParser::ParseObjectBody(const Header& header, int64_t at) {
   if (!children) sink_.Put(0);
   sink_.Put(0);
   LeaveLevel();
+}
+
+const uint8_t* TextFormParser::EndLineEnd() const {
+  if (std::memcmp(p_, "end", 3) != 0 || HasClass(p_[3], cc::NamePart)) return nullptr;
+  const uint8_t* next = BlanksEnd(p_ + 3, end_);
+  return next != end_ && *next == '=' ? nullptr : next;
+}
+
+bool TextFormParser::ChildHeaderInPlace(Header& header) {
+  if (std::memcmp(p_, "object ", 7) != 0) return false;
+  const uint8_t* name = p_ + 7;
+  if (!HasClass(*name, cc::NameStart)) return false;
+  const size_t nameLength = NamePartsWithin(name);
+  if (nameLength == NameWindow || name[nameLength] != ':' || name[nameLength + 1] != ' ')
+    return false;
+  const uint8_t* className = name + nameLength + 2;
+  if (!HasClass(*className, cc::NameStart)) return false;
+  const size_t classLength = NamePartsWithin(className);
+  if (classLength == NameWindow) return false;
+  const uint8_t* next = LineBlanksEnd(className + classLength, end_);
+  if (next != end_ && *next == '[') return false;
+  header.ObjectName = TextBetween(name, name + nameLength);
+  header.ClassName = TextBetween(className, className + classLength);
+  p_ = next;
+  return true;
+}
+
+void TextFormParser::ParsePropertyValue(std::string_view property) {
+  const uint8_t c = Peek();
+  if (HasClass(c, cc::Digit) || c == '-')
+    ParseNumber();
+  else if (HasClass(c, cc::NameStart))
+    ParseIdentifier(property);
+  else if (c == '\'')
+    ParseString();
+  else if (c == '[')
+    ParseSet();
+  else
+    ParseValue(property);
+}
+
+// Each line's name, " = " and value are looked for in a window of the text from the name on, so
+// no piece needs a check of its own against the text's end, and copied as whole windows of which
+// the sink keeps their bytes; the cursors stay in registers from line to line. Values of other
+// kinds go to their routines, and the loop goes on behind them. Nothing is reported here: what
+// is not as expected is left to the plain way.
+void TextFormParser::PropertyLinesInPlace() {
+  const uint8_t* p = p_;
+  const uint8_t* const end = end_;
+  if (end - p < static_cast<ptrdiff_t>(LineWindow)) return;
+  uint8_t* start = sink_.Ready(InPlaceRoom);
+  uint8_t* out = start;
+  uint8_t* roomEnd = start + InPlaceRoom;
+  const auto room = [&] {
+    if (static_cast<size_t>(roomEnd - out) >= InPlaceLineBytes) return;
+    sink_.Commit(static_cast<size_t>(out - start));
+    start = out = sink_.Ready(InPlaceRoom);
+    roomEnd = start + InPlaceRoom;
+  };
+  // The routine reads on from `at`, behind what is in place.
+  const auto plain = [&](const uint8_t* at, const auto& parse) {
+    sink_.Commit(static_cast<size_t>(out - start));
+    p_ = at;
+    parse();
+    p = LineBlanksEnd(p_, end);
+    start = out = sink_.Ready(InPlaceRoom);
+    roomEnd = start + InPlaceRoom;
+  };
+  for (;;) {
+    if (end - p < static_cast<ptrdiff_t>(LineWindow) || !HasClass(*p, cc::NameStart)) break;
+    // The next line begins behind the line feed found apart from the line's pieces and its
+    // indentation, where the value ends right before the line's end as it mostly does: so the
+    // next line is read while this one still is, not after it.
+    const uint32_t feeds = LineFeedsWithin(p);
+    const auto nextLine = [&](const uint8_t* valueEnd) {
+      if (feeds != 0) {
+        const uint8_t* feed = p + std::countr_zero(feeds);
+        if (valueEnd + (*valueEnd == '\r' ? 1 : 0) == feed) {
+          const uint64_t spaces = scan_detail::LoadEight(feed + 1) ^ 0x2020202020202020u;
+          const uint8_t* first = feed + 1 + std::countr_zero(spaces) / 8;
+          if (spaces != 0 && !HasClass(*first, cc::Blank)) return first;
+        }
+      }
+      return LineBlanksEnd(valueEnd, end);
+    };
+    const size_t nameLength = NamePartsWithin(p);
+    if (nameLength == NameWindow || std::memcmp(p + nameLength, " = ", 3) != 0) break;
+    room();
+    out[0] = static_cast<uint8_t>(nameLength);
+    std::memcpy(out + 1, p, NameWindow);
+    out += 1 + nameLength;
+    const uint8_t* value = p + nameLength + 3;
+    const uint8_t c = *value;
+    if (HasClass(c, cc::Digit) || c == '-') {
+      // Up to eight digits, with the byte behind them no part of a name.
+      const uint8_t* digits = value + (c == '-' ? 1 : 0);
+      const uint64_t word = scan_detail::LoadEight(digits);
+      const auto count =
+          static_cast<unsigned>(std::countr_zero(scan_detail::NonDigitBits(word)) / 8);
+      if (count == 0 || HasClass(digits[count], cc::NamePart)) {
+        plain(value, [this] { ParseNumber(); });
+        continue;
+      }
+      const auto magnitude =
+          static_cast<int64_t>(scan_detail::EightDigitsValue(word << (64 - 8 * count)));
+      out += PutSmallInteger(out, c == '-' ? -magnitude : magnitude);
+      p = nextLine(digits + count);
+      continue;
+    }
+    const std::string_view property = TextBetween(p, p + nameLength);
+    if (HasClass(c, cc::NameStart)) {
+      const size_t length = NamePartsWithin(value);
+      // INF and NAN with their suffixes go the plain way.
+      if (length == NameWindow || (length <= 4 && (c == 'I' || c == 'N'))) {
+        plain(value, [&] { ParseIdentifier(property); });
+        continue;
+      }
+      const uint8_t tag = WordTag(value, length);
+      out[0] = tag;
+      if (tag != svIdent) {
+        out += 1;
+      } else {
+        out[1] = static_cast<uint8_t>(length);
+        std::memcpy(out + 2, value, NameWindow);
+        out += 2 + length;
+      }
+      p = nextLine(value + length);
+      continue;
+    }
+    if (c != '[' || !HasClass(value[1], cc::NameStart)) {
+      plain(value, [&] { ParsePropertyValue(property); });
+      continue;
+    }
+    // A set's names while each is followed by ", " or the "]" at once; the others from the
+    // first that is not.
+    *out++ = svSet;
+    const uint8_t* name = value + 1;
+    for (;;) {
+      const size_t length =
+          end - name >= static_cast<ptrdiff_t>(NameWindow + 2) && HasClass(*name, cc::NameStart)
+              ? NamePartsWithin(name)
+              : NameWindow;
+      const bool more = length < NameWindow && name[length] == ',' && name[length + 1] == ' ';
+      if (!more && (length == NameWindow || name[length] != ']')) {
+        plain(name, [&] { ParseSetNames(value - begin_); });
+        break;
+      }
+      room();
+      out[0] = static_cast<uint8_t>(length);
+      std::memcpy(out + 1, name, NameWindow);
+      out += 1 + length;
+      name += length + (more ? 2 : 1);
+      if (!more) {
+        *out++ = 0;
+        p = nextLine(name);
+        break;
+      }
+    }
+  }
+  sink_.Commit(static_cast<size_t>(out - start));
+  p_ = p;
 }
 
 void TextFormParser::FailNameTooLong(std::string_view name, int64_t at) const {
@@ -451,6 +643,11 @@ void TextFormParser::ParseSet() {
     sink_.Put(0);
     return;
   }
+  ParseSetNames(at);
+}
+
+// A set's names from the first or one behind a separator on, and its end.
+void TextFormParser::ParseSetNames(int64_t at) {
   for (;;) {
     SkipBlanks();
     if (AtEnd()) FailHere(Joined(text_messages::UnclosedSet, PositionText(at)));

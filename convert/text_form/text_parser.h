@@ -68,6 +68,20 @@ class TextFormParser {
   void WriteHeader(const Header& header);
   void ParseObjectBody(const Header& header, int64_t at);
   void ParseValue(std::string_view property);
+  // The value of a property whose name and " = " are behind, from its first byte.
+  void ParsePropertyValue(std::string_view property);
+  // Property lines one after another from p_, at a line's first byte behind its indentation,
+  // while each lies within LineWindow bytes of the text; p_ then at the first line not taken.
+  void PropertyLinesInPlace();
+  void ParseSetNames(int64_t at);
+  // Where an "end" line at p_ in small letters leaves the text, past the blanks behind it;
+  // nullptr where p_ holds no such word or "=" follows, which makes it a property's name.
+  // LineWindow bytes are readable at p_, as for the next.
+  const uint8_t* EndLineEnd() const;
+  // A child's header "object Name: TClass" in small letters whose names each end within a window
+  // and no child position follows: p_ then past the blanks behind it. False, p_ as it was, for any
+  // other.
+  bool ChildHeaderInPlace(Header& header);
   void ParseIdentifier(std::string_view property);
   void EnterLevel(int64_t at);
   void LeaveLevel() { --depth_; }
@@ -85,23 +99,24 @@ class TextFormParser {
       std::memcpy(to + ShortCopyLimit, name.data() + ShortCopyLimit, name.size() - ShortCopyLimit);
   }
   [[noreturn]] void FailNameTooLong(std::string_view name, int64_t at) const;
+  // An integer within 32 bits at out, which has room for nine bytes, as the smallest kind that
+  // holds it; the bytes it takes. The kind is reckoned without a branch: forms mix values of
+  // one and two bytes at random.
+  static size_t PutSmallInteger(uint8_t* out, int64_t value) {
+    const unsigned wider = unsigned{static_cast<uint64_t>(value + 128) > 255} +
+                           unsigned{static_cast<uint64_t>(value + 32768) > 65535};
+    out[0] = static_cast<uint8_t>(svInt8 + wider);
+    StoreEight(out + 1, static_cast<uint64_t>(value));
+    return 1 + (size_t{1} << wider);
+  }
   void WriteInteger(int64_t value) {
     // Room for the widest kind, of which the one chosen is kept.
     uint8_t* place = sink_.Ready(9);
+    if (value >= INT32_MIN && value <= INT32_MAX)
+      return sink_.Commit(PutSmallInteger(place, value));
+    place[0] = svInt64;
     StoreEight(place + 1, static_cast<uint64_t>(value));
-    if (value >= INT8_MIN && value <= INT8_MAX) {
-      place[0] = svInt8;
-      sink_.Commit(2);
-    } else if (value >= INT16_MIN && value <= INT16_MAX) {
-      place[0] = svInt16;
-      sink_.Commit(3);
-    } else if (value >= INT32_MIN && value <= INT32_MAX) {
-      place[0] = svInt32;
-      sink_.Commit(5);
-    } else {
-      place[0] = svInt64;
-      sink_.Commit(9);
-    }
+    sink_.Commit(9);
   }
   // Most numbers of a form are integers, and all but a few of the others begin with digits:
   // those are taken in one pass, the integers written at once and the rest carried on from where

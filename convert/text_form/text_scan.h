@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -125,6 +126,53 @@ inline const uint8_t* NamePartsEnd(const uint8_t* p, const uint8_t* end) {
   if (const uint8_t* found = scan_detail::RunEnd<scan_detail::NamePartMask>(p, end)) return found;
 #endif
   return ClassEndPlain(p, end, char_class::NamePart);
+}
+
+// The 32 bytes a line's short pieces are looked for in at once, all of which must be readable.
+inline constexpr size_t NameWindow = 32;
+// The bytes from a property line's name on that hold a name and a value of up to a window each,
+// " = " and the bytes looked at behind them.
+inline constexpr size_t LineWindow = 2 * NameWindow + 8;
+
+// The length of the run of name parts at p within the window from p: NameWindow where it runs
+// on past the window. Most names end within sixteen bytes, so the second block is looked at only
+// where they do not. The plain twin goes a byte at a time.
+inline size_t NamePartsWithinPlain(const uint8_t* p) {
+  return static_cast<size_t>(ClassEndPlain(p, p + NameWindow, char_class::NamePart) - p);
+}
+
+inline size_t NamePartsWithin(const uint8_t* p) {
+#if defined(__SSE2__)
+  using scan_detail::NamePartMask;
+  const unsigned low =
+      ~NamePartMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) & 0xFFFFu;
+  if (low != 0) return static_cast<size_t>(std::countr_zero(low));
+  const unsigned high = ~NamePartMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)));
+  return 16 + static_cast<size_t>(std::countr_zero(high | 0x10000u));
+#else
+  return NamePartsWithinPlain(p);
+#endif
+}
+
+// A bit for each line feed in the window at p, the first byte lowest. The plain twin looks a
+// byte at a time.
+inline uint32_t LineFeedsWithinPlain(const uint8_t* p) {
+  uint32_t feeds = 0;
+  for (size_t i = 0; i < NameWindow; ++i)
+    if (p[i] == '\n') feeds |= uint32_t{1} << i;
+  return feeds;
+}
+
+inline uint32_t LineFeedsWithin(const uint8_t* p) {
+#if defined(__SSE2__)
+  const auto feeds = [p](size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+  };
+  return feeds(0) | feeds(16) << 16;
+#else
+  return LineFeedsWithinPlain(p);
+#endif
 }
 
 namespace scan_detail {

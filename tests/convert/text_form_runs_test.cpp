@@ -18,6 +18,7 @@
 #include "convert/text_form/hex_pairs.h"
 #include "convert/text_form/quoted_runs.h"
 #include "convert/text_form/text_form.h"
+#include "convert/text_form/text_scan.h"
 #include "tests/support/form_builder.h"
 
 namespace quillon {
@@ -325,6 +326,144 @@ TEST(ByteString, RandomStringsAgreeWithThePlainWay) {
     if (text[0] != '\'' && text[0] != '#') text.insert(0, std::string("#1"));
     SCOPED_TRACE(round);
     Both(text, below(2) == 0 ? 255 : 127, below(300));
+  }
+}
+
+// The binary form of a text, or the message of its fault.
+std::string Parsed(const std::string& text) {
+  TMemoryStream output;
+  try {
+    TextToBinaryForm({reinterpret_cast<const uint8_t*>(text.data()), text.size()}, output);
+  } catch (const ETextFormError& error) {
+    return "fault " + error.Message();
+  }
+  return {output.Bytes().begin(), output.Bytes().end()};
+}
+
+std::string InObject(const std::string& lines) { return "object A: TA\r\n  " + lines + "\r\nend"; }
+
+// Property lines, child headers and end lines are taken in place where the text goes on for
+// LineWindow bytes behind their first byte, and the plain way nearer its end: each line alone in an
+// object, the text's end moved by blanks behind the last "end" from right behind the line to far
+// beyond it, comes out the same, faults and their places included. Each kind's bounds: integers of
+// one, two and four bytes and of more than eight digits, the Pascal words and INF or NAN, names and
+// identifiers that fill a window or run past it, sets the in-place way leaves at each of its names,
+// values of the other kinds, headers with a child position and end lines that are properties'
+// names.
+TEST(PropertyLines, InPlaceAgreesWithThePlainWayWhereverTheTextEnds) {
+  const std::string full(31, 'n'), past(32, 'm');
+  const std::string lines[] = {"Left = 27",
+                               "Top = -11",
+                               "P = 0",
+                               "P = -0",
+                               "P = 007",
+                               "P = 127",
+                               "P = 128",
+                               "P = -128",
+                               "P = -129",
+                               "P = 32767",
+                               "P = 32768",
+                               "P = -32769",
+                               "P = 99999999",
+                               "P = -99999999",
+                               "P = 123456789",
+                               "P = 1.5",
+                               "P = 12ab",
+                               "P = 1e5",
+                               "P = 5c",
+                               "P = -x",
+                               "P = $FF",
+                               "P = 1 2",
+                               "P = 1 ",
+                               "P =1",
+                               "P  = 1",
+                               "Color = clBtnFace",
+                               "P = False",
+                               "P = TRUE",
+                               "P = nil",
+                               "P = Null",
+                               "P = nils",
+                               "P = Tru",
+                               "P = INF",
+                               "P = -INF",
+                               "P = NANs",
+                               "P = INFO",
+                               "P = Nil",
+                               "P = N",
+                               "P = _1",
+                               "P = Form2.Action1",
+                               "P = " + full,
+                               "P = " + past,
+                               full + " = 1",
+                               past + " = 1",
+                               full + " = " + full,
+                               "Anchors = [akLeft, akTop, akRight]",
+                               "P = [a]",
+                               "P = [a,b]",
+                               "P = [a , b]",
+                               "P = [a,  b]",
+                               "P = [ a]",
+                               "P = []",
+                               "P = [ ]",
+                               "P = [a, 1]",
+                               "P = [a, b",
+                               "P = [a, b] ",
+                               "P = [" + full + ", " + past + "]",
+                               "P = [" + past + "]",
+                               "Caption = 'x'",
+                               "P = (1 2)",
+                               "P = {0A}",
+                               "P = <>",
+                               "P = #65",
+                               "P = )",
+                               "object B: TB\r\n  end",
+                               "object B: TB [1]\r\n  end",
+                               "object B: TB\r\n  [2]\r\n  end",
+                               "object B:TB\r\n  end",
+                               "object " + full + ": " + past + "\r\n  end",
+                               "OBJECT B: TB\r\n  End",
+                               "object B: TB\r\n  end\r\n  Left = 1",
+                               "end = 5",
+                               "end\r\n  = 5",
+                               "endx = 5",
+                               "object = 5",
+                               "1P = 2"};
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    const std::string text = InObject(line);
+    const std::string plain = Parsed(text);
+    for (size_t blanks = 1; blanks <= LineWindow + 8; ++blanks)
+      ASSERT_EQ(Parsed(text + std::string(blanks, ' ')), plain) << blanks;
+  }
+  EXPECT_EQ(Parsed(InObject("P = 12ab") + std::string(LineWindow, ' ')),
+            "fault 2:9: unexpected character after the number 12a");
+  EXPECT_EQ(Parsed(InObject("P = [a, 1]") + std::string(LineWindow, ' ')),
+            "fault 2:11: expected a name in the set");
+}
+
+// Lines in place one after another, whatever their line ends, blanks and indentation between
+// them, and behind the values of other kinds: each comes out as it does alone.
+TEST(PropertyLines, RunsOfLinesComeOutAsEachAlone) {
+  const std::string lines[] = {
+      "Left = 27",          "Color = clBtnFace", "Anchors = [akLeft, akTop]",  "Caption = 'x'",
+      "ParentFont = False", "Items = (1 2)",     "OnClick = Control1234Click", "Data = {0A0B}",
+      "Top = -11",          "Style = [a,b]"};
+  const size_t head = test::Form().Signature().Object("TA", "A").Stream().size();
+  std::string expected = Parsed(InObject("")).substr(0, head);
+  for (const std::string& line : lines) {
+    const std::string alone = Parsed(InObject(line));
+    ASSERT_GT(alone.size(), head + 2) << line;
+    expected += alone.substr(head, alone.size() - head - 2);
+  }
+  expected += std::string(2, '\0');
+  const std::string breaks[] = {"\r\n  ",   "\n  ",       "\r\n        ", "\r\n            ",
+                                "\r\n\t",   "\r\n\r\n  ", " \r\n  ",      "\r\n \t ",
+                                "  \n    ", "\r\n"};
+  for (const std::string& lineBreak : breaks) {
+    SCOPED_TRACE(testing::PrintToString(lineBreak));
+    std::string body = lines[0];
+    for (size_t i = 1; i < std::size(lines); ++i) body += lineBreak + lines[i];
+    EXPECT_EQ(Parsed(InObject(body) + std::string(LineWindow, ' ')), expected);
   }
 }
 

@@ -43,6 +43,30 @@ TEST(TextScan, NamePartsEndWhereThePlainWayDoes) {
   ExpectSameEnds("Font.Height_09az\xC3\xA9Z", char_class::NamePart, NamePartsEnd);
 }
 
+// The window scans read exactly the window's bytes: one byte of every value at every place of
+// a window of name parts and of one with line feeds among other bytes.
+TEST(TextScan, WindowScansAgreeWithTheirPlainTwins) {
+  const std::string parts = "Font.Height_09az\xC3\xA9ZControl12Click";
+  const std::string lines = "Left = 1\r\n  Top = 2\n\n  end\r\n  Width";
+  for (size_t place = 0; place < NameWindow; ++place) {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::vector<uint8_t> window(parts.begin(), parts.begin() + NameWindow);
+      window[place] = static_cast<uint8_t>(byte);
+      ASSERT_EQ(NamePartsWithin(window.data()), NamePartsWithinPlain(window.data()))
+          << place << " " << byte;
+      window.assign(lines.begin(), lines.begin() + NameWindow);
+      window[place] = static_cast<uint8_t>(byte);
+      ASSERT_EQ(LineFeedsWithin(window.data()), LineFeedsWithinPlain(window.data()))
+          << place << " " << byte;
+    }
+  }
+  const std::vector<uint8_t> all(parts.begin(), parts.begin() + NameWindow);
+  EXPECT_EQ(NamePartsWithin(all.data()), NameWindow);  // a run past the window
+  const std::vector<uint8_t> text(lines.begin(), lines.begin() + NameWindow);
+  EXPECT_EQ(LineFeedsWithin(text.data()),
+            uint32_t{1} << 9 | uint32_t{1} << 19 | uint32_t{1} << 20 | uint32_t{1} << 27);
+}
+
 TEST(TextScan, DigitsAreTakenAsThePlainWayTakesThem) {
   const std::string digits = "9876543210123456789012345";
   for (size_t count = 0; count <= 24; ++count) {
