@@ -56,8 +56,9 @@ uint8_t WordTag(const uint8_t* name, size_t length) {
 }
 
 // The most bytes PropertyLinesInPlace writes for one line, or for one name of a set and the
-// set's end: a name's length and its window, the tag, an identifier's length and its window.
-constexpr size_t InPlaceLineBytes = 2 * NameWindow + 3;
+// set's end: a name's length and its window, the tag, an identifier's length and its window; or
+// for an object's two list ends and its sibling's header, two names with their windows.
+constexpr size_t InPlaceLineBytes = 2 * NameWindow + 4;
 constexpr size_t InPlaceRoom = 4096;
 
 }  // namespace
@@ -193,7 +194,7 @@ void TextFormParser::ParseObjectBody(const Header& header, int64_t at) {
   bool children = false;
   for (;;) {
     p_ = LineBlanksEnd(p_, end_);
-    if (!children) PropertyLinesInPlace();
+    if (!children) PropertyLinesInPlace(at);
     if (AtEnd()) FailHere(Joined(text_messages::ExpectedEndOfObject, PositionText(at)));
     const int64_t wordAt = Offset();
     // The lines that end an object or begin a child as converters write them, with the text going
@@ -285,7 +286,7 @@ void TextFormParser::ParsePropertyValue(std::string_view property) {
 // the sink keeps their bytes; the cursors stay in registers from line to line. Values of other
 // kinds go to their routines, and the loop goes on behind them. Nothing is reported here: what
 // is not as expected is left to the plain way.
-void TextFormParser::PropertyLinesInPlace() {
+void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
   const uint8_t* p = p_;
   const uint8_t* const end = end_;
   if (end - p < static_cast<ptrdiff_t>(LineWindow)) return;
@@ -325,7 +326,33 @@ void TextFormParser::PropertyLinesInPlace() {
       return LineBlanksEnd(valueEnd, end);
     };
     const size_t nameLength = NamePartsWithin(p);
-    if (nameLength == NameWindow || std::memcmp(p + nameLength, " = ", 3) != 0) break;
+    if (nameLength == NameWindow || std::memcmp(p + nameLength, " = ", 3) != 0) {
+      // The object, which has no children, ends and a sibling's header follows: the sibling
+      // stands at the object's depth, so its lines go on here for the rest of the loop. Not the
+      // root's end, behind which nothing may follow.
+      if (nameLength != 3 || depth_ < 2) break;
+      p_ = p;
+      const uint8_t* next = EndLineEnd();
+      Header sibling;
+      p_ = next;
+      if (next == nullptr || end - next < static_cast<ptrdiff_t>(LineWindow) ||
+          !ChildHeaderInPlace(sibling)) {
+        p_ = p;
+        break;
+      }
+      room();
+      out[0] = 0;
+      out[1] = 0;
+      out += 2;
+      for (const std::string_view name : {sibling.ClassName, sibling.ObjectName}) {
+        out[0] = static_cast<uint8_t>(name.size());
+        std::memcpy(out + 1, name.data(), NameWindow);
+        out += 1 + name.size();
+      }
+      objectAt = next - begin_;
+      p = p_;
+      continue;
+    }
     room();
     out[0] = static_cast<uint8_t>(nameLength);
     std::memcpy(out + 1, p, NameWindow);

@@ -72,7 +72,8 @@ class TextFormParser {
   void ParsePropertyValue(std::string_view property);
   // Property lines one after another from p_, at a line's first byte behind its indentation,
   // while each lies within LineWindow bytes of the text; p_ then at the first line not taken.
-  void PropertyLinesInPlace();
+  // The object, opened at objectAt, may give way to its siblings, where objectAt then points.
+  void PropertyLinesInPlace(int64_t& objectAt);
   void ParseSetNames(int64_t at);
   // Where an "end" line at p_ in small letters leaves the text, past the blanks behind it;
   // nullptr where p_ holds no such word or "=" follows, which makes it a property's name.

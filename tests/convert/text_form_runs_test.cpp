@@ -427,6 +427,11 @@ TEST(PropertyLines, InPlaceAgreesWithThePlainWayWhereverTheTextEnds) {
                                "end\r\n  = 5",
                                "endx = 5",
                                "object = 5",
+                               "object B: TB\r\n    L = 1\r\n  end\r\n  object C: TC\r\n  end",
+                               "object B: TB\r\n  end\r\n  object C: TC [1]\r\n  end",
+                               "object B: TB\r\n  end\r\n  inherited C: TC\r\n  end",
+                               "object B: TB\r\n  end\r\n  object C: TC\r\n    object D: TD\r\n  "
+                               "  end\r\n    L = 1\r\n  end",
                                "1P = 2"};
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
@@ -434,6 +439,19 @@ TEST(PropertyLines, InPlaceAgreesWithThePlainWayWhereverTheTextEnds) {
     const std::string plain = Parsed(text);
     for (size_t blanks = 1; blanks <= LineWindow + 8; ++blanks)
       ASSERT_EQ(Parsed(text + std::string(blanks, ' ')), plain) << blanks;
+  }
+  // The root's end with more behind it, and a sibling the text ends in, whose place the fault
+  // tells.
+  const std::string rootEnd = "object A: TA\r\n  L = 1\r\nend\r\nobject B: TB\r\n  T = 2\r\nend";
+  const std::string sibling =
+      "object A: TA\r\n  object B: TB\r\n  end\r\n  object C: TC\r\n  T = 2\r\n";
+  for (size_t blanks = 0; blanks <= LineWindow + 8; ++blanks) {
+    SCOPED_TRACE(blanks);
+    EXPECT_EQ(Parsed(rootEnd + std::string(blanks, ' ')),
+              "fault 4:1: expected nothing but blanks after the last \"end\"");
+    EXPECT_EQ(Parsed(sibling + std::string(blanks, ' ')),
+              "fault 6:" + std::to_string(blanks + 1) +
+                  ": expected \"end\" to close the object opened at 4:3");
   }
   EXPECT_EQ(Parsed(InObject("P = 12ab") + std::string(LineWindow, ' ')),
             "fault 2:9: unexpected character after the number 12a");
