@@ -395,6 +395,10 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       p = nextLine(value + length);
       continue;
     }
+    if (c == '\'') {
+      plain(value, [this] { ParseString(); });
+      continue;
+    }
     if (c != '[' || !HasClass(value[1], cc::NameStart)) {
       plain(value, [&] { ParsePropertyValue(property); });
       continue;
