@@ -310,20 +310,11 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
   };
   for (;;) {
     if (end - p < static_cast<ptrdiff_t>(LineWindow) || !HasClass(*p, cc::NameStart)) break;
-    // The next line begins behind the line feed found apart from the line's pieces and its
-    // indentation, where the value ends right before the line's end as it mostly does: so the
-    // next line is read while this one still is, not after it.
+    // The line's end is looked for apart from its pieces, so that the next line is read while
+    // this one still is, not after it.
     const uint32_t feeds = LineFeedsWithin(p);
     const auto nextLine = [&](const uint8_t* valueEnd) {
-      if (feeds != 0) {
-        const uint8_t* feed = p + std::countr_zero(feeds);
-        if (valueEnd + (*valueEnd == '\r' ? 1 : 0) == feed) {
-          const uint64_t spaces = scan_detail::LoadEight(feed + 1) ^ 0x2020202020202020u;
-          const uint8_t* first = feed + 1 + std::countr_zero(spaces) / 8;
-          if (spaces != 0 && !HasClass(*first, cc::Blank)) return first;
-        }
-      }
-      return LineBlanksEnd(valueEnd, end);
+      return NextLineStart(valueEnd, p, feeds, end);
     };
     const size_t nameLength = NamePartsWithin(p);
     if (nameLength == NameWindow || std::memcmp(p + nameLength, " = ", 3) != 0) {

@@ -202,6 +202,26 @@ inline uint64_t EightDigitsValue(uint64_t x) {
 inline constexpr uint64_t Tens[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 }  // namespace scan_detail
 
+// Where the blanks behind a line's last piece, which ends at pieceEnd, end, as LineBlanksEnd
+// finds them: `feeds` marks the line feeds of the window at `window`, in which the line's end
+// lies where the piece ends right before it, and the next line's indentation is counted from
+// there in one word. So the next line's first byte does not wait for the pieces to be read;
+// forty bytes from `window` are readable. Inlined, for the loop of lines keeps its cursors in
+// registers.
+[[gnu::always_inline]] inline const uint8_t* NextLineStart(const uint8_t* pieceEnd,
+                                                           const uint8_t* window, uint32_t feeds,
+                                                           const uint8_t* end) {
+  if (feeds != 0) {
+    const uint8_t* feed = window + std::countr_zero(feeds);
+    if (pieceEnd + (*pieceEnd == '\r' ? 1 : 0) == feed) {
+      const uint64_t spaces = scan_detail::LoadEight(feed + 1) ^ 0x2020202020202020u;
+      const uint8_t* first = feed + 1 + std::countr_zero(spaces) / 8;
+      if (spaces != 0 && !char_class::Has(*first, char_class::Blank)) return first;
+    }
+  }
+  return LineBlanksEnd(pieceEnd, end);
+}
+
 // Eight bytes written at p, the lowest first.
 inline void StoreEight(uint8_t* p, uint64_t x) {
   if constexpr (std::endian::native == std::endian::little) {

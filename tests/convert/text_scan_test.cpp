@@ -67,6 +67,29 @@ TEST(TextScan, WindowScansAgreeWithTheirPlainTwins) {
             uint32_t{1} << 9 | uint32_t{1} << 19 | uint32_t{1} << 20 | uint32_t{1} << 27);
 }
 
+// The next line's first byte from the line feeds of a window, against LineBlanksEnd: every
+// kind of line end and indentation behind a piece, the piece ending anywhere on the line.
+TEST(TextScan, NextLineStartsWhereTheBlanksEnd) {
+  const std::string ends[] = {"\r\n", "\n", "\r", " \r\n", "\r\n\r\n", "", "\t\n"};
+  const std::string indents[] = {"",    " ", "    ", "       ", "        ", "            ",
+                                 " \t", "\n"};
+  for (const std::string& lineEnd : ends) {
+    for (const std::string& indent : indents) {
+      for (const char next : {'N', '=', '\r'}) {
+        std::string text = "Left = 12" + lineEnd + indent + next;
+        text.resize(text.size() + 40, 'x');
+        const auto* window = reinterpret_cast<const uint8_t*>(text.data());
+        const uint8_t* end = window + text.size();
+        const uint32_t feeds = LineFeedsWithinPlain(window);
+        for (size_t pieceEnd = 0; pieceEnd <= 10; ++pieceEnd)
+          ASSERT_EQ(NextLineStart(window + pieceEnd, window, feeds, end),
+                    LineBlanksEnd(window + pieceEnd, end))
+              << testing::PrintToString(lineEnd + indent + next) << " " << pieceEnd;
+      }
+    }
+  }
+}
+
 TEST(TextScan, DigitsAreTakenAsThePlainWayTakesThem) {
   const std::string digits = "9876543210123456789012345";
   for (size_t count = 0; count <= 24; ++count) {
