@@ -1,15 +1,19 @@
 // The bytes of a quoted run copied in blocks: sixteen at a time with SSE2 where the processor has
 // it, eight in a word elsewhere; the plain copy, a byte at a time, is the twin that tests hold
-// them against.
+// them against. JoinedRuns goes on from run to run across the joints between them; the byte
+// string's plain assembly is its twin.
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "convert/text_form/text_scan.h"
 
 namespace quillon {
 
@@ -83,5 +87,107 @@ inline const uint8_t* CopyQuotedRun(const uint8_t* p, const uint8_t* end, uint8_
   return CopyQuotedRunWords(p, end, out, limit);
 }
 #endif
+
+// The bytes a quoted run's block copy stops at: its ends, and with them the other control
+// bytes up to carriage return, which are rare and looked at again one by one.
+inline bool MayEndQuotedRun(uint8_t c) { return c == '\'' || c <= '\r'; }
+
+// Thirty-two bytes copied from p to out, and a bit for each of them that may end a quoted run.
+inline uint32_t CopyThirtyTwoPlain(const uint8_t* p, uint8_t* out) {
+  std::memcpy(out, p, 32);
+  uint32_t found = 0;
+  for (int i = 0; i < 32; ++i) found |= uint32_t{MayEndQuotedRun(p[i])} << i;
+  return found;
+}
+
+// The spaces at p, up to sixteen.
+inline int LeadingSpacesPlain(const uint8_t* p) {
+  int count = 0;
+  while (count < 16 && p[count] == ' ') ++count;
+  return count;
+}
+
+#if defined(__SSE2__)
+inline uint32_t CopyThirtyTwo(const uint8_t* p, uint8_t* out) {
+  uint32_t found = 0;
+  for (int i = 0; i < 2; ++i) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * i), x);
+    const __m128i control = _mm_set1_epi8('\r');
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\'')),
+                                      _mm_cmpeq_epi8(_mm_max_epu8(x, control), control));
+    found |= static_cast<uint32_t>(_mm_movemask_epi8(ends)) << (16 * i);
+  }
+  return found;
+}
+
+inline int LeadingSpaces(const uint8_t* p) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const auto spaces =
+      static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
+  return std::countr_zero(~spaces | 0x10000u);
+}
+#else
+inline uint32_t CopyThirtyTwo(const uint8_t* p, uint8_t* out) { return CopyThirtyTwoPlain(p, out); }
+inline int LeadingSpaces(const uint8_t* p) { return LeadingSpacesPlain(p); }
+#endif
+
+// Within a string most runs are joined to the next by a code ('a'#9'b'), by a line break that a
+// "+" continues ('a' +, then the next line's indentation and 'b') or by a doubled apostrophe
+// ('a''b'). JoinedRuns copies runs from p, just after an opening apostrophe, and takes such
+// joints while JoinedRunsMargin bytes remain before end and out is before limit; it writes up to
+// 32 bytes beyond limit. It stops inside a run (InRun, At the run's next byte, which may end
+// it) or at the byte after a closing apostrophe that no such joint follows: the string's end, a
+// code in hexadecimal, above ceiling or of more than three digits, codes in a row, or a line
+// break of another kind.
+struct RunsStop {
+  const uint8_t* At;
+  bool InRun;
+};
+inline constexpr ptrdiff_t JoinedRunsMargin = 64;
+
+inline RunsStop JoinedRuns(const uint8_t* p, const uint8_t* end, uint8_t*& out,
+                           const uint8_t* limit, uint32_t ceiling) {
+  using namespace scan_detail;
+  constexpr uint64_t LineBreak =
+      uint64_t{' '} | uint64_t{'+'} << 8 | uint64_t{'\r'} << 16 | uint64_t{'\n'} << 24;
+  while (end - p >= JoinedRunsMargin && out < limit) {
+    const uint32_t found = CopyThirtyTwo(p, out);
+    if (found == 0) {
+      p += 32;
+      out += 32;
+      continue;
+    }
+    const int passed = std::countr_zero(found);
+    const uint8_t* close = p + passed;
+    out += passed;
+    if (*close != '\'') return {close, true};
+    // The eight bytes after the closing apostrophe: "#", the digits and the apostrophe that
+    // opens the next run; " +", the line end and the next line's spaces; or a doubled one.
+    const uint64_t joint = LoadEight(close + 1);
+    if ((joint & 0xFF) == '#') {
+      const uint64_t digits = joint >> 8;
+      // The byte that the shift brings in at the top is no digit, so a digit's end is found.
+      const int count = std::countr_zero(NonDigitBits(digits)) / 8;
+      if (static_cast<unsigned>(count - 1) >= 3 || ((digits >> (8 * count)) & 0xFF) != '\'')
+        return {close + 1, false};
+      const uint64_t low = (digits << (8 * (3 - count))) & 0x0F0F0Fu;
+      const uint64_t value = (low & 0xFF) * 100 + (low >> 8 & 0xFF) * 10 + (low >> 16);
+      if (value > ceiling) return {close + 1, false};
+      *out++ = static_cast<uint8_t>(value);
+      p = close + 3 + count;
+    } else if ((joint & 0xFFFFFFFFu) == LineBreak) {
+      const int indent = LeadingSpaces(close + 5);
+      if (close[5 + indent] != '\'') return {close + 1, false};
+      p = close + 6 + indent;
+    } else if ((joint & 0xFF) == '\'') {
+      *out++ = '\'';
+      p = close + 2;
+    } else {
+      return {close + 1, false};
+    }
+  }
+  return {p, true};
+}
 
 }  // namespace quillon

@@ -174,6 +174,9 @@ AssembledString AssembleByteString(const uint8_t* p, const uint8_t* end, ByteSin
     if (*p == '\'') {
       ++p;
       for (;;) {
+        const RunsStop stop = JoinedRuns(p, end, string.Out(), string.Limit(), narrowCeiling);
+        p = stop.At;
+        if (!stop.InRun) break;
         p = CopyQuotedRun(p, end, string.Out(), string.Limit());
         if (p == end) return {};
         if (!EndsQuotedRun(*p)) {

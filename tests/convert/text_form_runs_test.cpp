@@ -142,6 +142,27 @@ TEST(QuotedRun, CopiesAgreeWithTheirPlainTwin) {
   }
 }
 
+// The block copy's stops and the count of a line's spaces against their plain twins, with every
+// byte at every place.
+TEST(QuotedRun, StopsAndSpacesAgreeWithTheirPlainTwins) {
+  const std::string run = "the form text converter it's quoted value, line and more text";
+  for (size_t place = 0; place < 32; ++place) {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::vector<uint8_t> text = BytesOf(run), spaces(16, ' ');
+      text[place] = static_cast<uint8_t>(byte);
+      spaces[place % 16] = static_cast<uint8_t>(byte);
+      std::vector<uint8_t> plain(32), quick(32);
+      ASSERT_EQ(CopyThirtyTwo(text.data(), quick.data()),
+                CopyThirtyTwoPlain(text.data(), plain.data()))
+          << place << " " << byte;
+      ASSERT_EQ(quick, plain);
+      ASSERT_TRUE(std::equal(plain.begin(), plain.end(), text.begin()));
+      ASSERT_EQ(LeadingSpaces(spaces.data()), LeadingSpacesPlain(spaces.data()))
+          << place << " " << byte;
+    }
+  }
+}
+
 // A string's bytes and where it ends, or nothing where it is left to the parser; the sink holds
 // `before` bytes ahead of it, which move the place where its room runs out.
 struct Assembled {
@@ -267,12 +288,29 @@ TEST(ByteString, LeavesMalformedAndWideStringsToTheParser) {
 
 // Strings of every length around the short string's most and the blocks of sixteen, with a
 // doubled apostrophe, a code, a continuation or a line's end at every place, after two counts of
-// bytes already in the sink; and long ones that make the sink grow while they are copied.
+// bytes already in the sink; and long ones that make the sink grow while they are copied. The
+// codes have from one to four digits, are hexadecimal, in a row or too high for a byte, and the
+// continuations go on in the next line after its indentation, deeper than sixteen spaces or to a
+// code.
 TEST(ByteString, FastWayAgreesWithThePlainOneWhereverItsRoomEnds) {
+  const std::vector<std::string> pieces = {"''",
+                                           "'#9'",
+                                           "'#39'",
+                                           "'#100'",
+                                           "'#256'",
+                                           "'#0065'",
+                                           "'#$41'",
+                                           "'#9#10'",
+                                           "' + '",
+                                           "' +\r\n      '",
+                                           "' +\r\n      #9'",
+                                           "' +\r\n" + std::string(17, ' ') + "'",
+                                           "'\r'",
+                                           "'\t'"};
   for (size_t length : std::vector<size_t>{0, 15, 16, 17, 31, 32, 33, 240, 254, 255, 256, 257, 271,
                                            286, 287, 290}) {
     for (size_t place = 0; place <= length; ++place) {
-      for (const std::string piece : {"''", "'#9'", "' + '", "'\r'"}) {
+      for (const std::string& piece : pieces) {
         std::string text(place + 1, 'q');
         text[0] = '\'';
         text.append(piece).append(length - place, 'q').push_back('\'');
