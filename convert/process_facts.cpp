@@ -12,9 +12,10 @@ std::string Latin1FromWide(std::u16string_view text) {
 }
 
 std::u16string WideFromLatin1(std::string_view text) {
-  std::u16string wide;
-  wide.reserve(text.size());
-  for (char c : text) wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+  // Sized at once, so that the loop has no check of room and is vectorised.
+  std::u16string wide(text.size(), u'\0');
+  for (size_t i = 0; i < text.size(); ++i)
+    wide[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
   return wide;
 }
 }  // namespace

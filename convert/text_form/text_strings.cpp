@@ -1,6 +1,7 @@
 // String values: quoted runs and # codes joined, across lines by "+", into one string whose
 // kind follows from its length and its codes.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -368,7 +369,10 @@ void TextFormParser::FlushAnsiRun() {
     asciiKept_ = AnsiToWide(all) == widened ? 1 : 0;
   }
   if (ascii && asciiKept_ == 1) {
-    units_.append(ansiRun_.begin(), ansiRun_.end());
+    // Widened in place: append from a range of bytes builds a temporary string of units first.
+    const size_t at = units_.size();
+    units_.resize(at + ansiRun_.size());
+    std::copy(ansiRun_.begin(), ansiRun_.end(), units_.begin() + static_cast<ptrdiff_t>(at));
   } else {
     units_.append(AnsiToWide(ansiRun_));
   }
@@ -407,9 +411,13 @@ void TextFormParser::WriteWideString() {
   sink_.Put(svWString);
   sink_.PutLittleEndian(units_.size(), 4);
   uint8_t* place = sink_.Claim(2 * units_.size());
-  for (size_t i = 0; i < units_.size(); ++i) {
-    place[2 * i] = static_cast<uint8_t>(units_[i]);
-    place[2 * i + 1] = static_cast<uint8_t>(units_[i] >> 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(place, units_.data(), 2 * units_.size());
+  } else {
+    for (size_t i = 0; i < units_.size(); ++i) {
+      place[2 * i] = static_cast<uint8_t>(units_[i]);
+      place[2 * i + 1] = static_cast<uint8_t>(units_[i] >> 8);
+    }
   }
 }
 
