@@ -88,13 +88,12 @@ inline const uint8_t* CopyQuotedRun(const uint8_t* p, const uint8_t* end, uint8_
 }
 #endif
 
-// The bytes a quoted run's block copy stops at: its ends, and with them the other control
+// The bytes that stop JoinedRuns in a quoted run: its ends, and with them the other control
 // bytes up to carriage return, which are rare and looked at again one by one.
 inline bool MayEndQuotedRun(uint8_t c) { return c == '\'' || c <= '\r'; }
 
-// Thirty-two bytes copied from p to out, and a bit for each of them that may end a quoted run.
-inline uint32_t CopyThirtyTwoPlain(const uint8_t* p, uint8_t* out) {
-  std::memcpy(out, p, 32);
+// A bit for each of the thirty-two bytes at p that may end a quoted run.
+inline uint32_t StopBitsPlain(const uint8_t* p) {
   uint32_t found = 0;
   for (int i = 0; i < 32; ++i) found |= uint32_t{MayEndQuotedRun(p[i])} << i;
   return found;
@@ -108,11 +107,10 @@ inline int LeadingSpacesPlain(const uint8_t* p) {
 }
 
 #if defined(__SSE2__)
-inline uint32_t CopyThirtyTwo(const uint8_t* p, uint8_t* out) {
+inline uint32_t StopBits(const uint8_t* p) {
   uint32_t found = 0;
   for (int i = 0; i < 2; ++i) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * i), x);
     const __m128i control = _mm_set1_epi8('\r');
     const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\'')),
                                       _mm_cmpeq_epi8(_mm_max_epu8(x, control), control));
@@ -128,7 +126,7 @@ inline int LeadingSpaces(const uint8_t* p) {
   return std::countr_zero(~spaces | 0x10000u);
 }
 #else
-inline uint32_t CopyThirtyTwo(const uint8_t* p, uint8_t* out) { return CopyThirtyTwoPlain(p, out); }
+inline uint32_t StopBits(const uint8_t* p) { return StopBitsPlain(p); }
 inline int LeadingSpaces(const uint8_t* p) { return LeadingSpacesPlain(p); }
 #endif
 
@@ -144,24 +142,32 @@ struct RunsStop {
   const uint8_t* At;
   bool InRun;
 };
-inline constexpr ptrdiff_t JoinedRunsMargin = 64;
+inline constexpr ptrdiff_t JoinedRunsMargin = 80;
 
 inline RunsStop JoinedRuns(const uint8_t* p, const uint8_t* end, uint8_t*& out,
                            const uint8_t* limit, uint32_t ceiling) {
   using namespace scan_detail;
   constexpr uint64_t LineBreak =
       uint64_t{' '} | uint64_t{'+'} << 8 | uint64_t{'\r'} << 16 | uint64_t{'\n'} << 24;
+  // The stops from p on as far as they are known; none where they are still to be found from p.
+  // Those after a run are found from just behind its closing apostrophe while its joint is
+  // looked at, so that the next run's stop is known without waiting for the joint's length.
+  uint32_t found = 0;
   while (end - p >= JoinedRunsMargin && out < limit) {
-    const uint32_t found = CopyThirtyTwo(p, out);
+    std::memcpy(out, p, 32);
     if (found == 0) {
-      p += 32;
-      out += 32;
-      continue;
+      found = StopBits(p);
+      if (found == 0) {
+        p += 32;
+        out += 32;
+        continue;
+      }
     }
     const int passed = std::countr_zero(found);
     const uint8_t* close = p + passed;
     out += passed;
     if (*close != '\'') return {close, true};
+    const uint32_t behind = StopBits(close + 1);
     // The eight bytes after the closing apostrophe: "#", the digits and the apostrophe that
     // opens the next run; " +", the line end and the next line's spaces; or a doubled one.
     const uint64_t joint = LoadEight(close + 1);
@@ -176,13 +182,16 @@ inline RunsStop JoinedRuns(const uint8_t* p, const uint8_t* end, uint8_t*& out,
       if (value > ceiling) return {close + 1, false};
       *out++ = static_cast<uint8_t>(value);
       p = close + 3 + count;
+      found = behind >> (2 + count);
     } else if ((joint & 0xFFFFFFFFu) == LineBreak) {
       const int indent = LeadingSpaces(close + 5);
       if (close[5 + indent] != '\'') return {close + 1, false};
       p = close + 6 + indent;
+      found = behind >> (5 + indent);
     } else if ((joint & 0xFF) == '\'') {
       *out++ = '\'';
       p = close + 2;
+      found = behind >> 1;
     } else {
       return {close + 1, false};
     }

@@ -142,8 +142,8 @@ TEST(QuotedRun, CopiesAgreeWithTheirPlainTwin) {
   }
 }
 
-// The block copy's stops and the count of a line's spaces against their plain twins, with every
-// byte at every place.
+// The stops of a block of runs and the count of a line's spaces against their plain twins, with
+// every byte at every place.
 TEST(QuotedRun, StopsAndSpacesAgreeWithTheirPlainTwins) {
   const std::string run = "the form text converter it's quoted value, line and more text";
   for (size_t place = 0; place < 32; ++place) {
@@ -151,12 +151,7 @@ TEST(QuotedRun, StopsAndSpacesAgreeWithTheirPlainTwins) {
       std::vector<uint8_t> text = BytesOf(run), spaces(16, ' ');
       text[place] = static_cast<uint8_t>(byte);
       spaces[place % 16] = static_cast<uint8_t>(byte);
-      std::vector<uint8_t> plain(32), quick(32);
-      ASSERT_EQ(CopyThirtyTwo(text.data(), quick.data()),
-                CopyThirtyTwoPlain(text.data(), plain.data()))
-          << place << " " << byte;
-      ASSERT_EQ(quick, plain);
-      ASSERT_TRUE(std::equal(plain.begin(), plain.end(), text.begin()));
+      ASSERT_EQ(StopBits(text.data()), StopBitsPlain(text.data())) << place << " " << byte;
       ASSERT_EQ(LeadingSpaces(spaces.data()), LeadingSpacesPlain(spaces.data()))
           << place << " " << byte;
     }
@@ -289,9 +284,9 @@ TEST(ByteString, LeavesMalformedAndWideStringsToTheParser) {
 // Strings of every length around the short string's most and the blocks of sixteen, with a
 // doubled apostrophe, a code, a continuation or a line's end at every place, after two counts of
 // bytes already in the sink; and long ones that make the sink grow while they are copied. The
-// codes have from one to four digits, are hexadecimal, in a row or too high for a byte, and the
+// codes have from one to four digits, are hexadecimal, in a row or too high for a byte, the
 // continuations go on in the next line after its indentation, deeper than sixteen spaces or to a
-// code.
+// code, and the run after a joint may be empty.
 TEST(ByteString, FastWayAgreesWithThePlainOneWhereverItsRoomEnds) {
   const std::vector<std::string> pieces = {"''",
                                            "'#9'",
@@ -303,6 +298,9 @@ TEST(ByteString, FastWayAgreesWithThePlainOneWhereverItsRoomEnds) {
                                            "'#9#10'",
                                            "' + '",
                                            "' +\r\n      '",
+                                           "' +\r\n      ''#9'",
+                                           "'#9''#9'",
+                                           "''''#9'",
                                            "' +\r\n      #9'",
                                            "' +\r\n" + std::string(17, ' ') + "'",
                                            "'\r'",
