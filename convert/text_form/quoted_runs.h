@@ -150,8 +150,9 @@ inline RunsStop JoinedRuns(const uint8_t* p, const uint8_t* end, uint8_t*& out,
   constexpr uint64_t LineBreak =
       uint64_t{' '} | uint64_t{'+'} << 8 | uint64_t{'\r'} << 16 | uint64_t{'\n'} << 24;
   // The stops from p on as far as they are known; none where they are still to be found from p.
-  // Those after a run are found from just behind its closing apostrophe while its joint is
-  // looked at, so that the next run's stop is known without waiting for the joint's length.
+  // Those after a run are found from just behind its closing apostrophe, so that the next run's
+  // stop is known without waiting for the joint's length; only once the joint is known to go on,
+  // since most strings end after their first run.
   uint32_t found = 0;
   while (end - p >= JoinedRunsMargin && out < limit) {
     std::memcpy(out, p, 32);
@@ -167,7 +168,6 @@ inline RunsStop JoinedRuns(const uint8_t* p, const uint8_t* end, uint8_t*& out,
     const uint8_t* close = p + passed;
     out += passed;
     if (*close != '\'') return {close, true};
-    const uint32_t behind = StopBits(close + 1);
     // The eight bytes after the closing apostrophe: "#", the digits and the apostrophe that
     // opens the next run; " +", the line end and the next line's spaces; or a doubled one.
     const uint64_t joint = LoadEight(close + 1);
@@ -182,16 +182,16 @@ inline RunsStop JoinedRuns(const uint8_t* p, const uint8_t* end, uint8_t*& out,
       if (value > ceiling) return {close + 1, false};
       *out++ = static_cast<uint8_t>(value);
       p = close + 3 + count;
-      found = behind >> (2 + count);
+      found = StopBits(close + 1) >> (2 + count);
     } else if ((joint & 0xFFFFFFFFu) == LineBreak) {
       const int indent = LeadingSpaces(close + 5);
       if (close[5 + indent] != '\'') return {close + 1, false};
       p = close + 6 + indent;
-      found = behind >> (5 + indent);
+      found = StopBits(close + 1) >> (5 + indent);
     } else if ((joint & 0xFF) == '\'') {
       *out++ = '\'';
       p = close + 2;
-      found = behind >> 1;
+      found = StopBits(close + 1) >> 1;
     } else {
       return {close + 1, false};
     }
