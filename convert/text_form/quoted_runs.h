@@ -137,10 +137,13 @@ inline int LeadingSpaces(const uint8_t* p) { return LeadingSpacesPlain(p); }
 // 32 bytes beyond limit. It stops inside a run (InRun, At the run's next byte, which may end
 // it) or at the byte after a closing apostrophe that no such joint follows: the string's end, a
 // code in hexadecimal, above ceiling or of more than three digits, codes in a row, or a line
-// break of another kind.
+// break of another kind; where the string plainly ends there, Ends tells.
 struct RunsStop {
   const uint8_t* At;
   bool InRun;
+  // After a run: the string ends at At, a line end whose next line goes on with neither a "+"
+  // nor a blank after its indentation.
+  bool Ends = false;
 };
 inline constexpr ptrdiff_t JoinedRunsMargin = 80;
 
@@ -193,7 +196,12 @@ inline RunsStop JoinedRuns(const uint8_t* p, const uint8_t* end, uint8_t*& out,
       p = close + 2;
       found = StopBits(close + 1) >> 1;
     } else {
-      return {close + 1, false};
+      // Most strings end at a line end, told here from the next line's first byte after its
+      // indentation; a "+" there or blanks of another kind are left to the plain way.
+      const uint8_t next = close[3 + LeadingSpaces(close + 3)];
+      const bool ends = (joint & 0xFFFF) == (uint64_t{'\r'} | uint64_t{'\n'} << 8) && next != '+' &&
+                        !char_class::Has(next, char_class::Blank);
+      return {close + 1, false, ends};
     }
   }
   return {p, true};

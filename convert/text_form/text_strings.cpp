@@ -166,6 +166,12 @@ bool AppendUtf8(std::u16string_view units, std::string& utf8) {
   return true;
 }
 
+// The string whose last piece ends at end, or nothing where it is too long.
+AssembledString Finished(Assembly& string, const uint8_t* end) {
+  if (!string.Finish()) return {};
+  return {end};
+}
+
 }  // namespace
 
 AssembledString AssembleByteString(const uint8_t* p, const uint8_t* end, ByteSink& sink,
@@ -177,6 +183,7 @@ AssembledString AssembleByteString(const uint8_t* p, const uint8_t* end, ByteSin
       for (;;) {
         const RunsStop stop = JoinedRuns(p, end, string.Out(), string.Limit(), narrowCeiling);
         p = stop.At;
+        if (stop.Ends) return Finished(string, p);
         if (!stop.InRun) break;
         p = CopyQuotedRun(p, end, string.Out(), string.Limit());
         if (p == end) return {};
@@ -202,8 +209,7 @@ AssembledString AssembleByteString(const uint8_t* p, const uint8_t* end, ByteSin
     if (next.Piece == nullptr) return {};
     p = next.Piece;
   }
-  if (!string.Finish()) return {};
-  return {p};
+  return Finished(string, p);
 }
 
 AssembledString AssembleByteStringPlain(const uint8_t* p, const uint8_t* end, ByteSink& sink,

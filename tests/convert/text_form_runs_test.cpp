@@ -286,7 +286,7 @@ TEST(ByteString, LeavesMalformedAndWideStringsToTheParser) {
 // bytes already in the sink; and long ones that make the sink grow while they are copied. The
 // codes have from one to four digits, are hexadecimal, in a row or too high for a byte, the
 // continuations go on in the next line after its indentation, deeper than sixteen spaces or to a
-// code, and the run after a joint may be empty.
+// code, the "+" may begin the next line, and the run after a joint may be empty.
 TEST(ByteString, FastWayAgreesWithThePlainOneWhereverItsRoomEnds) {
   const std::vector<std::string> pieces = {"''",
                                            "'#9'",
@@ -303,6 +303,10 @@ TEST(ByteString, FastWayAgreesWithThePlainOneWhereverItsRoomEnds) {
                                            "''''#9'",
                                            "' +\r\n      #9'",
                                            "' +\r\n" + std::string(17, ' ') + "'",
+                                           "'\r\n      + '",
+                                           "'\r\n    \t+ '",
+                                           "'\r\n" + std::string(17, ' ') + "+ '",
+                                           "'\r\n      x'",
                                            "'\r'",
                                            "'\t'"};
   for (size_t length : std::vector<size_t>{0, 15, 16, 17, 31, 32, 33, 240, 254, 255, 256, 257, 271,
