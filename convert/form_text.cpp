@@ -61,10 +61,13 @@ constexpr size_t NameCopyBytes = 32;
 static_assert(2 * FastIndentLevels <= NameCopyBytes);
 static_assert(2 * NameCopyBytes <= ReadSlack && 2 * NameCopyBytes <= TWriter::InPlaceOverrun);
 
-char* PutIndent(char* out, int32_t indentLevel) {
+// `indent`: two blanks a level, at most 2 * FastIndentLevels.
+char* PutIndent(char* out, size_t indent) {
   std::memcpy(out, LineBreakAndIndent.data() + 2, NameCopyBytes);
-  return out + 2 * indentLevel;
+  return out + indent;
 }
+
+size_t IndentOf(int32_t indentLevel) { return 2 * static_cast<size_t>(indentLevel); }
 
 // 64 bytes may be read at `name` and written at `out`.
 char* PutName(char* out, const uint8_t* name, size_t size) {
@@ -81,14 +84,12 @@ char* PutWord(char* out, const char (&word)[N]) {
   return out + N - 1;
 }
 
-// Integers of more than four digits, digit pair by digit pair.
-[[gnu::noinline]] char* PutLongInteger(char* out, int32_t n) { return PutIntegerText(out, n); }
-
-// Integers of up to four digits, most of a form's, without a branch on their length: the four
-// digits side by side, then the leading zeros shifted out. 32 bytes may be written at `out`.
-inline char* PutInteger(char* out, int32_t n) {
+// Integers of one to four digits without a branch on their length: the four digits side by
+// side, then the leading zeros shifted out; longer ones digit pair by digit pair. Apart from the
+// loop of lines, as most of a form's integers are below 1000.
+[[gnu::noinline]] char* PutLongerInteger(char* out, int32_t n) {
   const uint32_t m = n < 0 ? 0 - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
-  if (m >= 10000) return PutLongInteger(out, n);
+  if (m >= 10000) return PutIntegerText(out, n);
   *out = '-';
   out += n < 0 ? 1 : 0;
   // The two pairs of digits in two 16-bit lanes, the high pair lower; each pair's tens by a
@@ -101,6 +102,30 @@ inline char* PutInteger(char* out, int32_t n) {
   const uint32_t chars = (digits | 0x30303030) >> (8 * zeros);
   for (size_t i = 0; i < 4; ++i) out[i] = static_cast<char>(chars >> (8 * i));
   return out + 4 - zeros;
+}
+
+// The text of each number below 1000 in its first bytes and its length in the last.
+constexpr size_t SmallIntegers = 1000;
+constexpr auto SmallIntegerTexts = [] {
+  std::array<std::array<char, 4>, SmallIntegers> texts{};
+  for (size_t n = 0; n < SmallIntegers; ++n) {
+    const size_t length = n >= 100 ? 3 : n >= 10 ? 2 : 1;
+    for (size_t i = 0, rest = n; i < length; ++i, rest /= 10)
+      texts[n][length - 1 - i] = static_cast<char>('0' + rest % 10);
+    texts[n][3] = static_cast<char>(length);
+  }
+  return texts;
+}();
+
+// An integer as text at `out`, where 32 bytes may be written; those below 1000 from the table.
+inline char* PutInteger(char* out, int32_t n) {
+  const uint32_t m = n < 0 ? 0 - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+  if (m >= SmallIntegers) return PutLongerInteger(out, n);
+  *out = '-';
+  out += n < 0 ? 1 : 0;
+  const std::array<char, 4>& text = SmallIntegerTexts[m];
+  std::memcpy(out, text.data(), 4);
+  return out + text[3];
 }
 
 int32_t Int16At(const uint8_t* bytes) { return static_cast<int16_t>(bytes[0] | (bytes[1] << 8)); }
@@ -148,14 +173,13 @@ constexpr size_t LongestInPlaceProperty =
 // so that the cursors stay in registers.
 template <bool Checked>
 [[gnu::always_inline]] inline LineWritten PutPropertyLine(const uint8_t*& in, size_t available,
-                                                          char*& out, int32_t indentLevel,
-                                                          char mark) {
+                                                          char*& out, size_t indent, char mark) {
   // Whether the first `count` bytes at `in` are buffered.
   const auto buffered = [available](size_t count) { return !Checked || count <= available; };
   const size_t nameSize = in[0];
   size_t at = 1 + nameSize;  // the value's tag
   if (nameSize > FastNameBytes || !buffered(at + 1)) return LineWritten::None;
-  char* text = PutName(PutIndent(out, indentLevel), in + 1, nameSize);
+  char* text = PutName(PutIndent(out, indent), in + 1, nameSize);
   std::memcpy(text, " = ", 4);
   text += 3;
   char* const head = text;
@@ -250,14 +274,14 @@ template <bool Checked>
 // The header line of an object without a prefix byte whose names lie whole in the `available`
 // bytes at `in`, written at `out`: answers the header's size and moves `out` past the line. 0
 // for every other header, having moved nothing.
-size_t PutHeaderLine(const uint8_t* in, size_t available, char*& out, int32_t indentLevel) {
+size_t PutHeaderLine(const uint8_t* in, size_t available, char*& out, size_t indent) {
   if (available == 0 || IsPrefixByte(in[0])) return 0;
   const size_t classSize = in[0];
   const size_t objectAt = 1 + classSize;
   if (classSize > FastNameBytes || objectAt >= available) return 0;
   const size_t objectSize = in[objectAt];
   if (objectSize > FastNameBytes || objectAt + 1 + objectSize > available) return 0;
-  char* text = PutWord(PutIndent(out, indentLevel), "object ");
+  char* text = PutWord(PutIndent(out, indent), "object ");
   if (objectSize != 0) text = PutWord(PutName(text, in + objectAt + 1, objectSize), ": ");
   text = PutName(text, in + 1, classSize);
   std::memcpy(text, "\r\n", 2);
@@ -265,20 +289,18 @@ size_t PutHeaderLine(const uint8_t* in, size_t available, char*& out, int32_t in
   return objectAt + 1 + objectSize;
 }
 
-char* PutEndLine(char* out, int32_t indentLevel) {
-  return PutWord(PutIndent(out, indentLevel), "end\r\n");
-}
+char* PutEndLine(char* out, size_t indent) { return PutWord(PutIndent(out, indent), "end\r\n"); }
 
 // At the end of a child's property list, where the child has no children and a sibling follows
 // whose header lies whole in the `available` bytes at `in`: the child's end line and the
 // sibling's header line written at `out`, answering the bytes they took (`out` moved past the
 // lines). The sibling stands at the child's depth, so whatever serves the child serves its
 // properties and children too. 0 elsewhere, having moved nothing.
-size_t PutSiblingLines(const uint8_t* in, size_t available, char*& out, int32_t indentLevel) {
+size_t PutSiblingLines(const uint8_t* in, size_t available, char*& out, size_t indent) {
   // The child's two list ends, and not a third for the end of its parent's children.
   if (available < 3 || in[1] != 0 || in[2] == 0) return 0;
-  char* text = PutEndLine(out, indentLevel - 1);
-  const size_t header = PutHeaderLine(in + 2, available - 2, text, indentLevel - 1);
+  char* text = PutEndLine(out, indent - 2);
+  const size_t header = PutHeaderLine(in + 2, available - 2, text, indent - 2);
   if (header == 0) return 0;
   out = text;
   return 2 + header;
@@ -300,7 +322,8 @@ LinesStop EmitLinesInPlace(ConversionState& state, bool siblings) {
   char* out = writer.InPlace();
   const char* const spillPoint = writer.InPlaceLimit();
   LinesStop stop = LinesStop::OneLine;
-  const int32_t indentLevel = state.IndentLevel;  // in a register, as the stores of text would not
+  // In a local, as the stores of text would have the state's read again.
+  const size_t indent = IndentOf(state.IndentLevel);
   const char mark = state.TextDecimalMark;
   for (;;) {
     if (in == inEnd) {
@@ -309,7 +332,7 @@ LinesStop EmitLinesInPlace(ConversionState& state, bool siblings) {
     }
     if (in[0] == 0) {
       const size_t taken =
-          siblings ? PutSiblingLines(in, static_cast<size_t>(inEnd - in), out, indentLevel) : 0;
+          siblings ? PutSiblingLines(in, static_cast<size_t>(inEnd - in), out, indent) : 0;
       if (taken == 0) {
         stop = LinesStop::ListEnd;
         break;
@@ -317,10 +340,9 @@ LinesStop EmitLinesInPlace(ConversionState& state, bool siblings) {
       in += taken;
     } else {
       const auto available = static_cast<size_t>(inEnd - in);
-      const LineWritten written =
-          available >= LongestInPlaceProperty
-              ? PutPropertyLine<false>(in, available, out, indentLevel, mark)
-              : PutPropertyLine<true>(in, available, out, indentLevel, mark);
+      const LineWritten written = available >= LongestInPlaceProperty
+                                      ? PutPropertyLine<false>(in, available, out, indent, mark)
+                                      : PutPropertyLine<true>(in, available, out, indent, mark);
       if (written != LineWritten::Whole) {
         stop = written == LineWritten::Head ? LinesStop::Value : LinesStop::Line;
         break;
@@ -373,7 +395,7 @@ void EmitEndLine(ConversionState& state) {
     state.EmitText("end\r\n");
     return;
   }
-  state.Writer.CommitInPlace(PutEndLine(state.Writer.InPlace(), state.IndentLevel));
+  state.Writer.CommitInPlace(PutEndLine(state.Writer.InPlace(), IndentOf(state.IndentLevel)));
 }
 
 // Properties, children and the end line.
@@ -394,7 +416,7 @@ bool EmitObjectWithHeaderInPlace(ConversionState& state) {
   const uint8_t* in = state.Reader.Next();
   char* out = state.Writer.InPlace();
   const size_t header = PutHeaderLine(in, static_cast<size_t>(state.Reader.BufferedEnd() - in), out,
-                                      state.IndentLevel);
+                                      IndentOf(state.IndentLevel));
   if (header == 0) return false;
   const NestingLevel level(state.Reader);  // before the header is taken, as an ObjectHeader
   state.Reader.TakeUpTo(in + header);
