@@ -30,7 +30,17 @@ int64_t TReader::Remaining() const {
   return std::max<int64_t>(0, Stream.Size() - Stream.Position()) + (BufferEnd - BufferPos);
 }
 
+// The bytes a stream holds in memory are read where they lie, ReadSlack of them left behind so
+// that they stay readable; the last of them, and those of other streams, through the buffer.
 void TReader::Refill() {
+  const std::span<const uint8_t> held = Stream.ReadInPlace(INT32_MAX, ReadSlack);
+  if (!held.empty()) {
+    bytes_ = held.data();
+    BufferEnd = static_cast<int32_t>(held.size());
+    BufferPos = 0;
+    return;
+  }
+  bytes_ = Buffer.get();
   const int32_t delivered = Stream.Read(Buffer.get(), BufferSize);
   BufferEnd = delivered;
   if (delivered == 0) Raise<EReadError>(messages::StreamReadError);
@@ -41,7 +51,7 @@ void TReader::TakeBytesRefilling(uint8_t* destination, int64_t count) {
   while (count > 0) {
     if (BufferPos == BufferEnd) Refill();
     const int64_t piece = std::min<int64_t>(BufferEnd - BufferPos, count);
-    std::memcpy(destination, Buffer.get() + BufferPos, static_cast<size_t>(piece));
+    std::memcpy(destination, bytes_ + BufferPos, static_cast<size_t>(piece));
     BufferPos += static_cast<int32_t>(piece);
     destination += piece;
     count -= piece;
@@ -160,7 +170,7 @@ std::string_view TReader::TakeStringView() { return TakeBytesView(TakeStringLeng
 // The next bytes, of a length already checked, in place or gathered into the string block.
 std::string_view TReader::TakeBytesView(int64_t length) {
   if (length <= BufferEnd - BufferPos) {
-    const std::string_view text(reinterpret_cast<const char*>(Buffer.get()) + BufferPos,
+    const std::string_view text(reinterpret_cast<const char*>(bytes_) + BufferPos,
                                 static_cast<size_t>(length));
     BufferPos += static_cast<int32_t>(length);
     return text;
@@ -189,7 +199,7 @@ std::u16string_view TReader::TakeWideStringView() {
       text[done++] = static_cast<char16_t>(b[0] | (b[1] << 8));
       continue;
     }
-    const uint8_t* bytes = Buffer.get() + BufferPos;
+    const uint8_t* bytes = bytes_ + BufferPos;
     for (int64_t i = 0; i < units; ++i) {
       text[done + i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     }

@@ -148,7 +148,7 @@ class TReader : public TFiler {
 
   uint8_t TakeTag() {
     if (BufferPos == BufferEnd) Refill();
-    return Buffer[static_cast<size_t>(BufferPos++)];
+    return bytes_[BufferPos++];
   }
   uint8_t PeekTag() {
     const uint8_t tag = TakeTag();
@@ -157,7 +157,7 @@ class TReader : public TFiler {
   }
   bool AtListEnd() { return PeekTag() == svNull; }
   void TakeListEnd() {
-    if (BufferPos < BufferEnd && Buffer[static_cast<size_t>(BufferPos)] == svNull) {
+    if (BufferPos < BufferEnd && bytes_[BufferPos] == svNull) {
       ++BufferPos;
       return;
     }
@@ -167,7 +167,7 @@ class TReader : public TFiler {
 
   void TakeBytes(void* destination, int64_t count) {
     if (count > 0 && count <= BufferEnd - BufferPos) {
-      std::memcpy(destination, Buffer.get() + BufferPos, static_cast<size_t>(count));
+      std::memcpy(destination, bytes_ + BufferPos, static_cast<size_t>(count));
       BufferPos += static_cast<int32_t>(count);
     } else {
       TakeBytesRefilling(static_cast<uint8_t*>(destination), count);
@@ -178,16 +178,16 @@ class TReader : public TFiler {
   // where they do not. Valid only until the next take-operation.
   const uint8_t* TakeInBuffer(int32_t count) {
     if (count > BufferEnd - BufferPos) return nullptr;
-    const uint8_t* bytes = Buffer.get() + BufferPos;
+    const uint8_t* bytes = bytes_ + BufferPos;
     BufferPos += count;
     return bytes;
   }
 
   // The bytes buffered and not yet taken, for a fast path that reads them in place (ReadSlack
   // more can be read behind BufferedEnd) and then takes those it used with TakeUpTo.
-  const uint8_t* Next() const { return Buffer.get() + BufferPos; }
-  const uint8_t* BufferedEnd() const { return Buffer.get() + BufferEnd; }
-  void TakeUpTo(const uint8_t* next) { BufferPos = static_cast<int32_t>(next - Buffer.get()); }
+  const uint8_t* Next() const { return bytes_ + BufferPos; }
+  const uint8_t* BufferedEnd() const { return bytes_ + BufferEnd; }
+  void TakeUpTo(const uint8_t* next) { BufferPos = static_cast<int32_t>(next - bytes_); }
 
   ShortString TakeName();
   void TakeName(ShortString& name);
@@ -196,7 +196,7 @@ class TReader : public TFiler {
   std::string_view TakeNameView() {
     const uint8_t length = TakeTag();
     if (length > BufferEnd - BufferPos) return TakeNameRefilling(length);
-    const std::string_view name(reinterpret_cast<const char*>(Buffer.get()) + BufferPos, length);
+    const std::string_view name(reinterpret_cast<const char*>(bytes_) + BufferPos, length);
     BufferPos += length;
     return name;
   }
@@ -268,6 +268,8 @@ class TReader : public TFiler {
 
   friend class NestingLevel;
 
+  // The buffered bytes: the buffer's own, or the stream's where it holds them in memory.
+  const uint8_t* bytes_ = Buffer.get();
   int32_t BufferEnd = 0;
   int nestingDepth_ = 0;
   std::array<char, 255 + ReadSlack> nameScratch_{};

@@ -63,6 +63,14 @@ int32_t TMemoryStream::Read(void* destination, int32_t count) {
   return delivered;
 }
 
+std::span<const uint8_t> TMemoryStream::ReadInPlace(int32_t most, int32_t keep) {
+  const int64_t count = std::min<int64_t>(most, size_ - keep - position_);
+  if (count <= 0) return {};
+  const uint8_t* bytes = memory_.get() + position_;
+  position_ += count;
+  return {bytes, static_cast<size_t>(count)};
+}
+
 int32_t TMemoryStream::Write(const void* source, int32_t count) {
   if (count <= 0) return 0;
   const int64_t end = position_ + count;

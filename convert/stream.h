@@ -24,6 +24,10 @@ class TStream {
   virtual void Seek(int64_t offset) = 0;
   virtual int64_t Position() const = 0;
   virtual int64_t Size() const = 0;
+  // Takes up to `most` bytes from the position, as Read would, where the stream holds them in
+  // memory with at least `keep` more behind them, and answers where they lie (valid while the
+  // stream is not written); empty, taking nothing, where it does not.
+  virtual std::span<const uint8_t> ReadInPlace(int32_t /*most*/, int32_t /*keep*/) { return {}; }
 };
 
 class TMemoryStream final : public TStream {
@@ -48,6 +52,7 @@ class TMemoryStream final : public TStream {
   void Seek(int64_t offset) override;
   int64_t Position() const override { return position_; }
   int64_t Size() const override { return size_; }
+  std::span<const uint8_t> ReadInPlace(int32_t most, int32_t keep) override;
 
   // Sets the size (new bytes are zero); raises EStreamError when the block cannot grow.
   void SetSize(int64_t size);

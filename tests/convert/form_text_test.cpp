@@ -17,6 +17,7 @@ using test::ConvertResource;
 using test::ConvertStream;
 using test::Form;
 using test::Lines;
+using test::MemoryStreamOf;
 
 TEST(ObjectTree, ConvertsTheCutDownMainForm) {
   // The cut-down main form without its string caption: header lines, nesting, integers,
@@ -213,13 +214,6 @@ class RecordingStream final : public TStream {
   int64_t size_ = 0;
 };
 
-TMemoryStream StreamOf(const std::vector<uint8_t>& bytes) {
-  TMemoryStream stream;
-  stream.SetSize(static_cast<int64_t>(bytes.size()));
-  std::copy(bytes.begin(), bytes.end(), stream.Bytes().begin());
-  return stream;
-}
-
 // A root whose text has exactly the given size (at least 74 bytes): a header line of 13
 // bytes, property lines "  P = <identifier>" of 8 bytes plus the identifier, an end line of 5.
 std::vector<uint8_t> FormOfTextSize(int64_t size) {
@@ -235,7 +229,7 @@ std::vector<uint8_t> FormOfTextSize(int64_t size) {
 TEST(TWriter, HandsTheTextOverInBlocksOfExactly4096Bytes) {
   for (int64_t size : {4096, 4097, 10000}) {
     SCOPED_TRACE(size);
-    TMemoryStream input = StreamOf(FormOfTextSize(size));
+    TMemoryStream input = MemoryStreamOf(FormOfTextSize(size));
     RecordingStream output;
     BinaryFormToText(input, output);
     ASSERT_EQ(output.Size(), size);
@@ -253,7 +247,7 @@ TEST(TWriter, ReportsAStreamThatAcceptsTooLittle) {
   const std::pair<std::vector<uint8_t>, std::vector<int32_t>> cases[] = {
       {FormOfTextSize(5000), {4096, 904}}, {shortLines.End().End().Stream(), {4096, 4096}}};
   for (const auto& [form, writes] : cases) {
-    TMemoryStream input = StreamOf(form);
+    TMemoryStream input = MemoryStreamOf(form);
     RecordingStream output(4100);
     try {
       BinaryFormToText(input, output);
@@ -283,7 +277,7 @@ TEST(ResourceFormToText, LeavesTheInputJustAfterTheRootObject) {
   const auto root = Form().Signature().Object("T", "A").End().End();
   auto withTrailer = root;
   withTrailer.Raw("garbage");
-  TMemoryStream input = StreamOf(withTrailer.Resource());
+  TMemoryStream input = MemoryStreamOf(withTrailer.Resource());
   TMemoryStream output;
   ResourceFormToText(input, output);
   EXPECT_EQ(input.Position(), static_cast<int64_t>(root.Resource().size()));
@@ -574,7 +568,7 @@ TEST(ObjectTree, WritesLinesAlikeWhereverTheWritersBufferEnds) {
     SCOPED_TRACE(cut);
     const int64_t fill = FilerBufferSize - cut - before;
     std::string expected;
-    TMemoryStream input = StreamOf(FilledBlock(fill / 9, fill % 9, expected));
+    TMemoryStream input = MemoryStreamOf(FilledBlock(fill / 9, fill % 9, expected));
     RecordingStream recording;
     BinaryFormToText(input, recording);
     ASSERT_EQ(recording.writes,

@@ -10,18 +10,12 @@ namespace quillon {
 namespace {
 
 using test::Form;
-
-TMemoryStream StreamOf(const std::vector<uint8_t>& bytes) {
-  TMemoryStream stream;
-  stream.SetSize(static_cast<int64_t>(bytes.size()));
-  std::copy(bytes.begin(), bytes.end(), stream.Bytes().begin());
-  return stream;
-}
+using test::MemoryStreamOf;
 
 // Runs the operation on a reader over the bytes and reports the failure's class and message.
 template <class Operation>
 std::string Failure(const std::vector<uint8_t>& bytes, Operation operation) {
-  TMemoryStream stream = StreamOf(bytes);
+  TMemoryStream stream = MemoryStreamOf(bytes);
   TReader reader(stream, FilerBufferSize);
   try {
     operation(reader);
@@ -35,7 +29,7 @@ TEST(SkipResourceHeader, RefusesWhatIsNoResourceHeader) {
   const std::vector<std::vector<uint8_t>> inputs = {
       {}, {'o', 'b', 'j', 'e', 'c', 't'}, {0xFF, 0x0B, 0x00, 'A', 0}, {0xFE, 0x0A, 0x00}};
   for (const auto& input : inputs) {
-    TMemoryStream stream = StreamOf(input);
+    TMemoryStream stream = MemoryStreamOf(input);
     EXPECT_THROW(SkipResourceHeader(stream), EInvalidImage);
   }
 }
@@ -44,7 +38,7 @@ TEST(SkipResourceHeader, PassesOverNamesUpToSeventySixBytesExactly) {
   for (size_t length : {0u, 1u, 6u, 75u, 76u}) {
     SCOPED_TRACE(length);
     const auto header = test::ResourceHeader(std::string(length, 'N'), 4);
-    TMemoryStream stream = StreamOf(Form().Signature().Resource(std::string(length, 'N')));
+    TMemoryStream stream = MemoryStreamOf(Form().Signature().Resource(std::string(length, 'N')));
     SkipResourceHeader(stream);
     EXPECT_EQ(stream.Position(), static_cast<int64_t>(header.size()));
   }
@@ -53,7 +47,7 @@ TEST(SkipResourceHeader, PassesOverNamesUpToSeventySixBytesExactly) {
 TEST(SkipResourceHeader, CountsLongerNamesAsSeventySixBytes) {
   // A 77-byte name leaves the stream on the last byte of the size field.
   const auto header = test::ResourceHeader(std::string(77, 'N'), 4);
-  TMemoryStream stream = StreamOf(header);
+  TMemoryStream stream = MemoryStreamOf(header);
   SkipResourceHeader(stream);
   EXPECT_EQ(stream.Position(), static_cast<int64_t>(header.size()) - 1);
   auto result = test::ConvertResource(
@@ -63,7 +57,7 @@ TEST(SkipResourceHeader, CountsLongerNamesAsSeventySixBytes) {
 }
 
 TEST(SkipResourceHeader, TreatsMissingBytesAsZero) {
-  TMemoryStream stream = StreamOf({0xFF, 0x0A});
+  TMemoryStream stream = MemoryStreamOf({0xFF, 0x0A});
   SkipResourceHeader(stream);
   EXPECT_EQ(stream.Position(), 10);
   auto result = test::ConvertResource({0xFF, 0x0A});
@@ -71,8 +65,8 @@ TEST(SkipResourceHeader, TreatsMissingBytesAsZero) {
 }
 
 TEST(TReader, TakesIntegersOfEachWidth) {
-  TMemoryStream stream = StreamOf({svInt8, 0xF5, svInt16, 0xDC, 0x01, svInt32, 0xFF, 0xFF, 0xFF,
-                                   0xFF, svInt32, 0x00, 0x00, 0x00, 0x80});
+  TMemoryStream stream = MemoryStreamOf({svInt8, 0xF5, svInt16, 0xDC, 0x01, svInt32, 0xFF, 0xFF,
+                                         0xFF, 0xFF, svInt32, 0x00, 0x00, 0x00, 0x80});
   TReader reader(stream, FilerBufferSize);
   EXPECT_EQ(reader.TakeInteger(), -11);
   EXPECT_EQ(reader.TakeInteger(), 476);
@@ -95,7 +89,7 @@ TEST(TReader, TakesPrefixes) {
       {{0xF2, svInt8, 0xFF}, hfChildPos, -1, 0},
   };
   for (const auto& c : cases) {
-    TMemoryStream stream = StreamOf(c.bytes);
+    TMemoryStream stream = MemoryStreamOf(c.bytes);
     TReader reader(stream, FilerBufferSize);
     HeaderFlags flags = 0xFF;
     int32_t position = 0;
@@ -124,15 +118,16 @@ TEST(TReader, RefusesTagsItDoesNotAccept) {
 }
 
 TEST(TReader, TakesIdentifiersByTheLowSevenBits) {
-  TMemoryStream stream =
-      StreamOf(Form().Byte(0x87).Name("clRed").False().True().Nil().Null().Byte(0x88).Stream());
+  TMemoryStream stream = MemoryStreamOf(
+      Form().Byte(0x87).Name("clRed").False().True().Nil().Null().Byte(0x88).Stream());
   TReader reader(stream, FilerBufferSize);
   for (auto expected : {"clRed", "False", "True", "nil", "Null", "False"})
     EXPECT_EQ(reader.TakeIdent(), expected);
 }
 
 TEST(TReader, FallsBackToIntegersForNumericKinds) {
-  TMemoryStream stream = StreamOf(Form().Int8(-3).Int16(1000).Int8(7).Int8(5).Int32(-2).Stream());
+  TMemoryStream stream =
+      MemoryStreamOf(Form().Int8(-3).Int16(1000).Int8(7).Int8(5).Int32(-2).Stream());
   TReader reader(stream, FilerBufferSize);
   EXPECT_EQ(reader.TakeInt64(), -3);
   EXPECT_EQ(reader.TakeCurrency(), 10000000);
@@ -144,7 +139,7 @@ TEST(TReader, FallsBackToIntegersForNumericKinds) {
 }
 
 TEST(TReader, ExpectTagPassesOverTheWholeValueBeforeFailing) {
-  TMemoryStream stream = StreamOf(Form().String("abc").Int8(1).Stream());
+  TMemoryStream stream = MemoryStreamOf(Form().String("abc").Int8(1).Stream());
   {
     TReader reader(stream, FilerBufferSize);
     EXPECT_THROW(reader.ExpectTag(svList), EReadError);
@@ -171,7 +166,7 @@ TEST(TReader, ExpectTagPassesOverTheWholeValueBeforeFailing) {
                           .End()
                           .Int8(9)
                           .Stream();
-  TMemoryStream stream2 = StreamOf(nested);
+  TMemoryStream stream2 = MemoryStreamOf(nested);
   TReader reader(stream2, FilerBufferSize);
   EXPECT_THROW(reader.TakeListEnd(), EReadError);
   EXPECT_EQ(reader.TakeInteger(), 9);
@@ -212,7 +207,7 @@ TEST(TReader, RefusesHostileLengthsWithoutTakingMemory) {
 }
 
 TEST(TReader, GivesBackUnreadBufferedBytesWhenDestroyed) {
-  TMemoryStream stream = StreamOf({svInt8, 1, svInt8, 2, 0xAA, 0xBB});
+  TMemoryStream stream = MemoryStreamOf({svInt8, 1, svInt8, 2, 0xAA, 0xBB});
   {
     TReader reader(stream, FilerBufferSize);
     reader.TakeInteger();
@@ -221,14 +216,55 @@ TEST(TReader, GivesBackUnreadBufferedBytesWhenDestroyed) {
   EXPECT_EQ(stream.Position(), 4);
 }
 
+// The check run on a reader over the bytes of a memory stream, which it reads in place but for
+// their last ReadSlack, and on one over a stream it reads through its buffer.
+template <class Check>
+void ReadBothWays(const std::vector<uint8_t>& bytes, Check check) {
+  TMemoryStream inPlace = MemoryStreamOf(bytes);
+  {
+    SCOPED_TRACE("in place");
+    TReader reader(inPlace, FilerBufferSize);
+    check(reader);
+  }
+  test::BufferedReads buffered(bytes);
+  SCOPED_TRACE("through the buffer");
+  TReader reader(buffered, FilerBufferSize);
+  check(reader);
+}
+
 TEST(TReader, ReadsValuesAcrossBufferRefills) {
   Form form;
   form.LString(std::string(10000, 'q'));
   form.Int8(42);
-  TMemoryStream stream = StreamOf(form.Stream());
-  TReader reader(stream, FilerBufferSize);
-  EXPECT_EQ(reader.TakeString(), std::string(10000, 'q'));
-  EXPECT_EQ(reader.TakeInteger(), 42);
+  ReadBothWays(form.Stream(), [](TReader& reader) {
+    EXPECT_EQ(reader.TakeString(), std::string(10000, 'q'));
+    EXPECT_EQ(reader.TakeInteger(), 42);
+  });
+}
+
+// A memory stream is read in place up to ReadSlack bytes before its end, and the rest through
+// the buffer: with bytes of every count behind them, values meet that end at every place, and a
+// reader destroyed after them gives back to the stream what it has not taken.
+TEST(TReader, ReadsAMemoryStreamInPlaceAndItsLastBytesThroughTheBuffer) {
+  constexpr size_t padding = 300;
+  for (size_t behind = 0; behind <= static_cast<size_t>(ReadSlack); ++behind) {
+    SCOPED_TRACE(behind);
+    Form form;
+    form.Raw(std::string(padding, 'p')).String("abcdef").Int32(-7).WString(u"xy").Int8(5);
+    const auto taken = static_cast<int64_t>(form.Stream().size());
+    TMemoryStream stream = MemoryStreamOf(form.Raw(std::string(behind, 'z')).Stream());
+    {
+      TReader reader(stream, FilerBufferSize);
+      std::string skipped(padding, '\0');
+      reader.TakeBytes(skipped.data(), padding);
+      EXPECT_EQ(reader.TakeStringView(), "abcdef");
+      EXPECT_EQ(reader.TakeInteger(), -7);
+      EXPECT_EQ(reader.TakeWideStringView(), u"xy");
+      EXPECT_EQ(reader.TakeInteger(), 5);
+      EXPECT_EQ(reader.Remaining(), static_cast<int64_t>(behind));
+    }
+    EXPECT_EQ(stream.Position(), taken);
+  }
 }
 
 // Strings lying whole in the buffer are handed out in place, the others gathered across
@@ -247,14 +283,14 @@ TEST(TReader, TakesStringsWhereverTheyMeetTheEndOfTheBuffer) {
     Form form;
     form.Raw(std::string(static_cast<size_t>(padding), 'p'));
     form.String(shortBytes).LString(bytes).WString(units).Int8(42);
-    TMemoryStream stream = StreamOf(form.Stream());
-    TReader reader(stream, FilerBufferSize);
-    std::string skipped(static_cast<size_t>(padding), '\0');
-    reader.TakeBytes(skipped.data(), padding);
-    EXPECT_EQ(reader.TakeStringView(), shortBytes);
-    EXPECT_EQ(reader.TakeStringView(), bytes);
-    EXPECT_EQ(reader.TakeWideStringView(), units);
-    EXPECT_EQ(reader.TakeInteger(), 42);
+    ReadBothWays(form.Stream(), [&](TReader& reader) {
+      std::string skipped(static_cast<size_t>(padding), '\0');
+      reader.TakeBytes(skipped.data(), padding);
+      EXPECT_EQ(reader.TakeStringView(), shortBytes);
+      EXPECT_EQ(reader.TakeStringView(), bytes);
+      EXPECT_EQ(reader.TakeWideStringView(), units);
+      EXPECT_EQ(reader.TakeInteger(), 42);
+    });
   }
 }
 
@@ -266,14 +302,14 @@ TEST(TReader, GathersLongerAndShorterStringsOneAfterAnother) {
     form.LString(std::string(length, static_cast<char>('a' + length % 26)));
     form.WString(std::u16string(length, static_cast<char16_t>(0x400 + length % 26)));
   }
-  TMemoryStream stream = StreamOf(form.Stream());
-  TReader reader(stream, FilerBufferSize);
-  for (size_t length : lengths) {
-    SCOPED_TRACE(length);
-    EXPECT_EQ(reader.TakeStringView(), std::string(length, static_cast<char>('a' + length % 26)));
-    EXPECT_EQ(reader.TakeWideStringView(),
-              std::u16string(length, static_cast<char16_t>(0x400 + length % 26)));
-  }
+  ReadBothWays(form.Stream(), [&](TReader& reader) {
+    for (size_t length : lengths) {
+      SCOPED_TRACE(length);
+      EXPECT_EQ(reader.TakeStringView(), std::string(length, static_cast<char>('a' + length % 26)));
+      EXPECT_EQ(reader.TakeWideStringView(),
+                std::u16string(length, static_cast<char16_t>(0x400 + length % 26)));
+    }
+  });
 }
 
 }  // namespace

@@ -28,6 +28,26 @@ TEST(TMemoryStream, ReadsWhatIsThereAndNothingPastTheEnd) {
   EXPECT_EQ(stream.Read(buffer.data(), 8), 0);
 }
 
+// Bytes are lent in place as Read would deliver them, never the last `keep` of them.
+TEST(TMemoryStream, LendsItsBytesInPlaceButTheLastOnesKept) {
+  TMemoryStream stream;
+  stream.Write("abcdefghij", 10);
+  stream.Seek(-10);
+  const auto text = [](std::span<const uint8_t> bytes) {
+    return std::string(bytes.begin(), bytes.end());
+  };
+  EXPECT_EQ(text(stream.ReadInPlace(4, 3)), "abcd");
+  EXPECT_EQ(text(stream.ReadInPlace(100, 3)), "efg");
+  EXPECT_TRUE(stream.ReadInPlace(100, 3).empty());
+  EXPECT_EQ(stream.Position(), 7);
+  std::array<char, 8> rest{};
+  EXPECT_EQ(stream.Read(rest.data(), 8), 3);
+  EXPECT_TRUE(stream.ReadInPlace(100, 0).empty());
+  stream.Seek(5);  // past the end
+  EXPECT_TRUE(stream.ReadInPlace(100, 0).empty());
+  EXPECT_EQ(stream.Position(), 15);
+}
+
 TEST(TMemoryStream, FillsAGapWithZerosWhenWrittenPastTheEnd) {
   TMemoryStream stream;
   stream.Write("ab", 2);

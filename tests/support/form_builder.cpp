@@ -1,5 +1,8 @@
 #include "tests/support/form_builder.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "convert/form_text.h"
 #include "convert/reader.h"
 
@@ -114,13 +117,19 @@ std::vector<uint8_t> Form::Resource(std::string_view resourceName) const {
   return all;
 }
 
+TMemoryStream MemoryStreamOf(const std::vector<uint8_t>& bytes) {
+  TMemoryStream stream;
+  stream.SetSize(static_cast<int64_t>(bytes.size()));
+  std::copy(bytes.begin(), bytes.end(), stream.Bytes().begin());
+  return stream;
+}
+
+BufferedReads::BufferedReads(const std::vector<uint8_t>& bytes) : stream_(MemoryStreamOf(bytes)) {}
+
 namespace {
 template <class Convert>
-Conversion Run(const std::vector<uint8_t>& bytes, Convert convert) {
-  TMemoryStream input;
+Conversion RunOn(TStream& input, Convert convert) {
   TMemoryStream output;
-  input.SetSize(static_cast<int64_t>(bytes.size()));
-  std::copy(bytes.begin(), bytes.end(), input.Bytes().begin());
   Conversion result;
   try {
     convert(input, output);
@@ -129,6 +138,26 @@ Conversion Run(const std::vector<uint8_t>& bytes, Convert convert) {
     result.ErrorMessage = error.Message();
   }
   result.Text.assign(output.Bytes().begin(), output.Bytes().end());
+  return result;
+}
+
+// Through the reader's buffer, whose end the conversion meets every 4096 bytes, and from a
+// memory stream read in place, which it meets only near the input's end: both must write alike,
+// and a test whose conversions do not fails on the exception.
+template <class Convert>
+Conversion Run(const std::vector<uint8_t>& bytes, Convert convert) {
+  BufferedReads buffered(bytes);
+  const Conversion result = RunOn(buffered, convert);
+  TMemoryStream input = MemoryStreamOf(bytes);
+  const Conversion inPlace = RunOn(input, convert);
+  if (inPlace.Text != result.Text || inPlace.ErrorClass != result.ErrorClass ||
+      inPlace.ErrorMessage != result.ErrorMessage) {
+    const auto differ = std::mismatch(result.Text.begin(), result.Text.end(), inPlace.Text.begin(),
+                                      inPlace.Text.end());
+    throw std::logic_error("read in place, the text differs from byte " +
+                           std::to_string(differ.first - result.Text.begin()) +
+                           " on, or fails as " + inPlace.ErrorClass + " " + inPlace.ErrorMessage);
+  }
   return result;
 }
 }  // namespace

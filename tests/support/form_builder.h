@@ -10,6 +10,7 @@
 
 #include "convert/conversion_options.h"
 #include "convert/number/extended.h"
+#include "convert/stream.h"
 
 namespace quillon::test {
 
@@ -62,6 +63,26 @@ class Form {
  private:
   Form& Int64Raw(uint64_t value);
   std::vector<uint8_t> bytes_;
+};
+
+// A memory stream holding the bytes.
+TMemoryStream MemoryStreamOf(const std::vector<uint8_t>& bytes);
+
+// A memory stream that lends none of its bytes in place, so that a reader over it takes them
+// through its buffer and meets the buffer's end every 4096 bytes.
+class BufferedReads final : public TStream {
+ public:
+  explicit BufferedReads(const std::vector<uint8_t>& bytes);
+  int32_t Read(void* destination, int32_t count) override {
+    return stream_.Read(destination, count);
+  }
+  int32_t Write(const void* source, int32_t count) override { return stream_.Write(source, count); }
+  void Seek(int64_t offset) override { stream_.Seek(offset); }
+  int64_t Position() const override { return stream_.Position(); }
+  int64_t Size() const override { return stream_.Size(); }
+
+ private:
+  TMemoryStream stream_;
 };
 
 // A resource header for a stream of the given size.
