@@ -326,29 +326,30 @@ LinesStop EmitLinesInPlace(ConversionState& state, bool siblings) {
   const size_t indent = IndentOf(state.IndentLevel);
   const char mark = state.TextDecimalMark;
   for (;;) {
-    if (in == inEnd) {
+    // Most lines are properties with the longest one's bytes buffered; the rest is looked at
+    // only when they are not.
+    const auto available = static_cast<size_t>(inEnd - in);
+    LineWritten written = LineWritten::Whole;
+    if (available >= LongestInPlaceProperty && in[0] != 0) {
+      written = PutPropertyLine<false>(in, available, out, indent, mark);
+    } else if (available == 0) {
       stop = LinesStop::Line;
       break;
-    }
-    if (in[0] == 0) {
-      const size_t taken =
-          siblings ? PutSiblingLines(in, static_cast<size_t>(inEnd - in), out, indent) : 0;
+    } else if (in[0] != 0) {
+      written = PutPropertyLine<true>(in, available, out, indent, mark);
+    } else {
+      const size_t taken = siblings ? PutSiblingLines(in, available, out, indent) : 0;
       if (taken == 0) {
         stop = LinesStop::ListEnd;
         break;
       }
       in += taken;
-    } else {
-      const auto available = static_cast<size_t>(inEnd - in);
-      const LineWritten written = available >= LongestInPlaceProperty
-                                      ? PutPropertyLine<false>(in, available, out, indent, mark)
-                                      : PutPropertyLine<true>(in, available, out, indent, mark);
-      if (written != LineWritten::Whole) {
-        stop = written == LineWritten::Head ? LinesStop::Value : LinesStop::Line;
-        break;
-      }
-      if (OneLine) break;
     }
+    if (written != LineWritten::Whole) {
+      stop = written == LineWritten::Head ? LinesStop::Value : LinesStop::Line;
+      break;
+    }
+    if (OneLine) break;
     if (out > spillPoint) {
       reader.TakeUpTo(in);
       writer.CommitInPlace(out);
