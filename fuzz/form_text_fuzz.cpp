@@ -29,11 +29,38 @@ struct Outcome {
   std::string Text;
 };
 
-Outcome Convert(std::span<const uint8_t> bytes, const quillon::ConversionOptions& options) {
+// Bytes that a reader takes through its buffer, as it does those of every stream that lends it
+// none in place, where a memory stream's it reads where they lie.
+class BufferedBytes final : public quillon::TStream {
+ public:
+  explicit BufferedBytes(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  int32_t Read(void* destination, int32_t count) override {
+    const size_t left = bytes_.size() - std::min(at_, bytes_.size());
+    const size_t delivered = std::min(left, static_cast<size_t>(std::max(count, 0)));
+    if (delivered > 0) std::memcpy(destination, bytes_.data() + at_, delivered);
+    at_ += delivered;
+    return static_cast<int32_t>(delivered);
+  }
+  int32_t Write(const void*, int32_t) override { return 0; }
+  void Seek(int64_t offset) override {
+    at_ = static_cast<size_t>(std::max<int64_t>(0, static_cast<int64_t>(at_) + offset));
+  }
+  int64_t Position() const override { return static_cast<int64_t>(at_); }
+  int64_t Size() const override { return static_cast<int64_t>(bytes_.size()); }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  size_t at_ = 0;
+};
+
+Outcome Convert(std::span<const uint8_t> bytes, const quillon::ConversionOptions& options,
+                bool throughBuffer = false) {
   // The stream's block is allocated to the exact size, so AddressSanitizer sees any read past it.
-  quillon::TMemoryStream input;
-  input.SetSize(static_cast<int64_t>(bytes.size()));
-  if (!bytes.empty()) std::memcpy(input.Bytes().data(), bytes.data(), bytes.size());
+  quillon::TMemoryStream memory;
+  memory.SetSize(static_cast<int64_t>(bytes.size()));
+  if (!bytes.empty()) std::memcpy(memory.Bytes().data(), bytes.data(), bytes.size());
+  BufferedBytes buffered(bytes);
+  quillon::TStream& input = throughBuffer ? static_cast<quillon::TStream&>(buffered) : memory;
   quillon::TMemoryStream output(OutputLimit);
   Outcome outcome;
   quillon::DecimalMark = ',';
@@ -49,8 +76,9 @@ Outcome Convert(std::span<const uint8_t> bytes, const quillon::ConversionOptions
 }
 
 // A finished text ends with its root's end line, and whatever follows the root object in the
-// input is never read, so appending bytes changes nothing. Converting the UTF-8 strings of
-// recent versions changes nothing for a form that converts without them.
+// input is never read, so appending bytes changes nothing; nor does reading them through the
+// reader's buffer (the longer input is). Converting the UTF-8 strings of recent versions changes
+// nothing for a form that converts without them.
 void CheckConversion(std::span<const uint8_t> bytes) {
   const Outcome withUtf8 = Convert(bytes, {.Utf8Strings = true});
   const Outcome outcome = Convert(bytes, {});
@@ -60,7 +88,7 @@ void CheckConversion(std::span<const uint8_t> bytes) {
   constexpr uint8_t Trailer[] = {0x54, 0x50, 0x46, 0x30, 0x01, 0xFF, 0x00, 0x12};
   std::vector<uint8_t> longer(bytes.begin(), bytes.end());
   longer.insert(longer.end(), std::begin(Trailer), std::end(Trailer));
-  const Outcome extended = Convert(longer, {});
+  const Outcome extended = Convert(longer, {}, true);
   if (!extended.Converted || extended.Text != outcome.Text) __builtin_trap();
 }
 
