@@ -54,12 +54,6 @@ int32_t TMemoryStream::Read(void* destination, int32_t count) {
   const auto delivered = static_cast<int32_t>(std::min<int64_t>(count, size_ - position_));
   std::memcpy(destination, memory_.get() + position_, static_cast<size_t>(delivered));
   position_ += delivered;
-  // A reader takes its blocks one after the other: the next one is asked of memory now, so it
-  // has arrived when it is read.
-#if defined(__GNUC__)
-  const int64_t ahead = std::min<int64_t>(delivered, size_ - position_);
-  for (int64_t i = 0; i < ahead; i += 64) __builtin_prefetch(memory_.get() + position_ + i);
-#endif
   return delivered;
 }
 
