@@ -708,7 +708,12 @@ void TextFormParser::ParseList() {
       ++p_;
       break;
     }
-    ParseValue({});
+    // Most lists are of strings: those go to their routine at once, not through the choice of a
+    // value's kind, whose blanks are already passed.
+    if (Is('\'') || Is('#'))
+      ParseString();
+    else
+      ParseValue({});
   }
   sink_.Put(0);
   LeaveLevel();
