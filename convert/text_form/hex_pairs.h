@@ -50,24 +50,6 @@ inline constexpr uint64_t Highs = 0x8080808080808080u;
 constexpr uint64_t Between(uint64_t x, uint64_t m, uint64_t n) {
   return (Ones * (127 + n) - (x & Ones * 127)) & ~x & ((x & Ones * 127) + Ones * (127 - m)) & Highs;
 }
-// Eight digits as one word, the first in the lowest byte.
-inline uint64_t Load(const uint8_t* digits) {
-  uint64_t x = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&x, digits, 8);
-  } else {
-    for (int i = 0; i < 8; ++i) x |= uint64_t{digits[i]} << (8 * i);
-  }
-  return x;
-}
-// Eight bytes, the lowest first.
-inline void Store(uint64_t bytes, uint8_t* out) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(out, &bytes, 8);
-  } else {
-    for (int i = 0; i < 8; ++i) out[i] = static_cast<uint8_t>(bytes >> (8 * i));
-  }
-}
 // Four bytes from eight digits, or false when one of them is no hexadecimal digit.
 inline bool Decode(uint64_t x, uint32_t& bytes) {
   if ((x & Highs) != 0) return false;
@@ -86,10 +68,11 @@ inline bool Decode(uint64_t x, uint32_t& bytes) {
 inline size_t DecodeHexPairsWords(const uint8_t* digits, size_t pairs, uint8_t* out) {
   size_t done = 0;
   while (pairs - done >= 8) {
-    const uint64_t first = hex_words::Load(digits), second = hex_words::Load(digits + 8);
+    const uint64_t first = scan_detail::LoadEight(digits),
+                   second = scan_detail::LoadEight(digits + 8);
     uint32_t low, high;
     if (!hex_words::Decode(first, low) || !hex_words::Decode(second, high)) break;
-    hex_words::Store(uint64_t{high} << 32 | low, out + done);
+    StoreEight(out + done, uint64_t{high} << 32 | low);
     done += 8;
     digits += 16;
   }
