@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 #include "convert/compound_text.h"
 #include "convert/conversion_state.h"
+#include "convert/number/digit_block.h"
 #include "convert/number/number_text.h"
 #include "convert/string_text.h"
 
@@ -84,24 +84,15 @@ char* PutWord(char* out, const char (&word)[N]) {
   return out + N - 1;
 }
 
-// Integers of one to four digits without a branch on their length: the four digits side by
-// side, then the leading zeros shifted out; longer ones digit pair by digit pair. Apart from the
-// loop of lines, as most of a form's integers are below 1000.
+// Integers of 1000 and more, apart from the loop of lines, as most of a form's integers are
+// below 1000: four digits in one word, longer ones digit pair by digit pair.
 [[gnu::noinline]] char* PutLongerInteger(char* out, int32_t n) {
   const uint32_t m = n < 0 ? 0 - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
   if (m >= 10000) return PutIntegerText(out, n);
   *out = '-';
   out += n < 0 ? 1 : 0;
-  // The two pairs of digits in two 16-bit lanes, the high pair lower; each pair's tens by a
-  // multiplication (v * 103 >> 10 is v / 10 below 100) that keeps the lanes apart.
-  const uint32_t pairs = m / 100 | (m % 100) << 16;
-  const uint32_t tens = ((pairs * 103) >> 10) & 0x000F000F;
-  const uint32_t digits = tens | (pairs - 10 * tens) << 8;  // one per byte, the first lowest
-  // The leading zero digits, the last digit counted as not zero so that 0 keeps its one.
-  const int zeros = std::countr_zero(digits | uint32_t{1} << 24) / 8;
-  const uint32_t chars = (digits | 0x30303030) >> (8 * zeros);
-  for (size_t i = 0; i < 4; ++i) out[i] = static_cast<char>(chars >> (8 * i));
-  return out + 4 - zeros;
+  StoreFourChars(out, FourDigitValues(m) + 0x30303030u);
+  return out + 4;
 }
 
 // The text of each number below 1000 in its first bytes and its length in the last.
