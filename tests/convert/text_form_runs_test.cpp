@@ -106,6 +106,94 @@ TEST(HexRows, RunLongerThanOneRequestIsDecodedWhole) {
   EXPECT_EQ(SinkBytes(sink), std::vector<uint8_t>(70000, 0x5A));
 }
 
+// Hexadecimal digits for the bytes from `first` on, in upper case or lower.
+std::string HexOf(size_t count, size_t first, bool lower = false) {
+  const char* digits = lower ? "0123456789abcdef" : "0123456789ABCDEF";
+  std::string text;
+  for (size_t i = first; i < first + count; ++i) {
+    text += digits[(i >> 4) & 15];
+    text += digits[i & 15];
+  }
+  return text;
+}
+
+// A walk's stop and the bytes it left in a sink that held one byte before.
+struct Walked {
+  size_t Stop;
+  std::vector<uint8_t> Bytes;
+  bool operator==(const Walked&) const = default;
+};
+using Walk = const uint8_t* (*)(const uint8_t*, const uint8_t*, ByteSink&);
+Walked WalkOf(Walk walk, const std::vector<uint8_t>& text) {
+  ByteSink sink;
+  sink.Put(0x55);
+  const uint8_t* stop = walk(text.data(), text.data() + text.size(), sink);
+  return {static_cast<size_t>(stop - text.data()), SinkBytes(sink)};
+}
+
+// The walk that takes full rows whole, with SSE2 and without, against the plain one on rows laid
+// out in many ways: Quillon's line end and indentation, a line feed alone, a tab, one blank, the
+// longest run of blanks taken as a pattern and one more, rows shorter and longer than a full one,
+// indentation that changes, mixed case. Each text with every byte at every place, and each ending
+// at every place, must stop where the plain walk stops, having decoded the same bytes.
+TEST(HexRows, FullRowsAgreeWithThePlainWalk) {
+  const Walk walks[] = {DecodeHexRows, DecodeHexRowsWith<DecodeFullRowsWords, DecodeHexPairsWords>};
+  const auto rows = [](const std::vector<std::string>& blanks, size_t pairs) {
+    std::string text;
+    for (size_t i = 0; i < blanks.size(); ++i)
+      text += blanks[i] + HexOf(i + 1 == blanks.size() ? 19 : pairs, 32 * i, i % 2 == 1);
+    return text + "}\r\nend\r\n";
+  };
+  const std::string deep = "\r\n" + std::string(29, ' '), deeper = deep + ' ';
+  const std::string quillon = "\r\n      ";
+  const std::string texts[] = {
+      rows({quillon, quillon, quillon, quillon, quillon}, 32),
+      rows({"\n  ", "\n  ", "\n  ", "\n  "}, 32),
+      rows({"\r\n\t", "\r\n\t", "\r\n\t", "\r\n\t"}, 32),
+      rows({" ", " ", " ", " "}, 32),
+      rows({deep, deep, deep, deep}, 32),
+      rows({deeper, deeper, deeper, deeper}, 32),
+      rows({quillon, quillon, quillon, quillon}, 31),
+      rows({quillon, quillon, quillon, quillon}, 33),
+      rows({quillon, "\r\n    ", quillon, "\n      ", quillon}, 32),
+  };
+  for (const std::string& base : texts) {
+    SCOPED_TRACE(testing::PrintToString(base));
+    for (size_t place = 0; place < base.size(); ++place) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::vector<uint8_t> text = BytesOf(base);
+        text[place] = static_cast<uint8_t>(byte);
+        const Walked plain = WalkOf(DecodeHexRowsPlain, text);
+        for (Walk walk : walks) ASSERT_EQ(WalkOf(walk, text), plain) << place << " " << byte;
+      }
+    }
+    // The text cut at every place, so that its end meets each row; no byte is read behind it.
+    for (size_t size = 0; size <= base.size(); ++size) {
+      const std::vector<uint8_t> text = BytesOf(base.substr(0, size));
+      const Walked plain = WalkOf(DecodeHexRowsPlain, text);
+      for (Walk walk : walks) ASSERT_EQ(WalkOf(walk, text), plain) << size;
+    }
+  }
+}
+
+// Rows past one request of the sink: every byte from the bytes written, and the walk stopped
+// after the last pair.
+TEST(HexRows, RowsPastOneRequestAreDecodedWhole) {
+  std::string text;
+  std::vector<uint8_t> bytes;
+  for (size_t row = 0; row < 3000; ++row) {
+    text += "\r\n    " + HexOf(32, 32 * row, row % 3 == 0);
+    for (size_t i = 0; i < 32; ++i) bytes.push_back(static_cast<uint8_t>(32 * row + i));
+  }
+  text += "}";
+  const std::vector<uint8_t> digits = BytesOf(text);
+  bytes.insert(bytes.begin(), 0x55);
+  const Walked expected{digits.size() - 1, bytes};
+  EXPECT_EQ(WalkOf(DecodeHexRows, digits), expected);
+  EXPECT_EQ(WalkOf(DecodeHexRowsWith<DecodeFullRowsWords, DecodeHexPairsWords>, digits), expected);
+  EXPECT_EQ(WalkOf(DecodeHexRowsPlain, digits), expected);
+}
+
 // Every byte at every place of a quoted run, from every start and with every room for out:
 // each copy stops at the run's end the plain one finds with room enough, or once out has reached
 // its limit before it, having copied the bytes it passed.
@@ -497,6 +585,45 @@ TEST(PropertyLines, InPlaceAgreesWithThePlainWayWhereverTheTextEnds) {
             "fault 2:9: unexpected character after the number 12a");
   EXPECT_EQ(Parsed(InObject("P = [a, 1]") + std::string(LineWindow, ' ')),
             "fault 2:11: expected a name in the set");
+}
+
+// Binary data in Quillon's rows through the parser: a bad digit at any place of them is told at
+// its line and column, a blank put anywhere among the digits changes nothing, even within a pair,
+// and a digit taken away leaves an odd one.
+TEST(BinaryRows, FaultsAndBlanksWhereverTheyFall) {
+  std::string rows;
+  for (size_t row = 0; row < 4; ++row) rows += "\r\n    " + HexOf(row == 3 ? 7 : 32, 32 * row);
+  const auto form = [](const std::string& data) {
+    return InObject("Data = {" + data + "}") + std::string(LineWindow, ' ');
+  };
+  const std::string whole = Parsed(form(rows));
+  std::string bytes;
+  for (int i = 0; i < 3 * 32 + 7; ++i) bytes += static_cast<char>(i);
+  ASSERT_NE(whole.find(bytes), std::string::npos) << whole;
+  size_t line = 2, column = 0;
+  for (size_t place = 0; place < rows.size(); ++place) {
+    ++column;
+    if (rows[place] == '\n') {
+      ++line;
+      column = 0;
+    }
+    if (rows[place] == '\r' || rows[place] == '\n') continue;
+    SCOPED_TRACE(place);
+    std::string bad = rows;
+    bad[place] = 'G';
+    EXPECT_EQ(Parsed(form(bad)), "fault " + std::to_string(line) + ":" + std::to_string(column) +
+                                     ": expected a hexadecimal digit");
+    std::string spaced = rows;
+    spaced.insert(place, 1, ' ');
+    EXPECT_EQ(Parsed(form(spaced)), whole);
+    if (rows[place] != ' ') {
+      std::string odd = rows;
+      odd.erase(place, 1);
+      // Told behind the "}", which comes a column nearer where the last row loses the digit.
+      EXPECT_EQ(Parsed(form(odd)), "fault 6:" + std::to_string(line == 6 ? 19 : 20) +
+                                       ": odd number of hexadecimal digits in the binary data");
+    }
+  }
 }
 
 // Lines in place one after another, whatever their line ends, blanks and indentation between
