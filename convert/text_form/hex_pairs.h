@@ -96,8 +96,9 @@ inline __m128i Lanes(const uint8_t* digits, __m128i& misses) {
   // A letter is ten and more, and at least 0x11 from '0'; a digit's distance from 'a' wraps
   // far above 15: the smaller one is the value.
   const __m128i nibbles = _mm_min_epu8(fromZero, _mm_add_epi8(fromA, _mm_set1_epi8(10)));
-  // The first nibble moved up to the second's byte by itself, and both down to the low byte.
-  return _mm_or_si128(_mm_srli_epi16(_mm_slli_epi16(nibbles, 12), 8), _mm_srli_epi16(nibbles, 8));
+  // A lane holds first + 256 * second; times 0x1001 it is first + 256 * (16 * first + second)
+  // modulo 65536, whose high byte is the pair's byte, moved down to the low one.
+  return _mm_srli_epi16(_mm_mullo_epi16(nibbles, _mm_set1_epi16(0x1001)), 8);
 }
 // The same with a bit for each of the sixteen that is a hexadecimal digit, the first lowest.
 inline uint32_t Decode(const uint8_t* digits, __m128i& lanes) {
