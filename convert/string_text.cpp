@@ -213,14 +213,11 @@ template <class Char, char16_t PlainLimit, class TrailQuestion>
   static_assert(LineRoom<Char> <= static_cast<size_t>(TWriter::InPlaceSegmentBytes));
   char* out = writer.InPlace();
   const char* const spillPoint = writer.InPlaceLimit();
-  // The codes of a byte string's segment in a 64-bit mask, the first segment's found here and
-  // each following one's while the segment before is written, so that the mask is at hand when
-  // its segment begins.
-  const auto segmentCodes = [n](const char* bytes, size_t from) {
-    return FullCodeMask(bytes + from) & LowBits(std::min(n - from, size_t{StringSegmentLimit}));
-  };
+  // The codes of a byte string's segment in a 64-bit mask of all 64 bytes, the first segment's
+  // found here and each following one's while the segment before is written, so that the mask
+  // is at hand when its segment begins; the last segment's is cut to its count.
   uint64_t codes = 0;
-  if constexpr (std::is_same_v<Char, char>) codes = segmentCodes(text.data(), 0);
+  if constexpr (std::is_same_v<Char, char>) codes = FullCodeMask(text.data());
   for (size_t start = 0;; breakBefore = true, itemBreak = false) {
     if (breakBefore && !inlineBreak) {
       writer.Commit(out);
@@ -244,16 +241,17 @@ template <class Char, char16_t PlainLimit, class TrailQuestion>
     }
     size_t taken = 0;
     if (last) {
+      if constexpr (std::is_same_v<Char, char>) codes &= LowBits(count);
       end = PutSegment(end, chars, bytes, count, codes, start, taken, IsTrailAt);
     } else {
       uint64_t nextCodes = 0;
       if constexpr (std::is_same_v<Char, char>) {
-        nextCodes = segmentCodes(text.data(), start + StringSegmentLimit);
+        nextCodes = FullCodeMask(chars + StringSegmentLimit);
       }
       end = PutSegment(end, chars, bytes, StringSegmentLimit, codes, start, taken, IsTrailAt);
       // A segment cut back before a trail byte moves the next one's start.
       if constexpr (std::is_same_v<Char, char>) {
-        codes = taken == StringSegmentLimit ? nextCodes : segmentCodes(text.data(), start + taken);
+        codes = taken == StringSegmentLimit ? nextCodes : FullCodeMask(chars + taken);
       }
     }
     start += taken;
