@@ -55,24 +55,38 @@ uint64_t PortableCodeMask(const char* chars, size_t count) {
   return count < StringSegmentLimit ? mask & ((uint64_t{1} << count) - 1) : mask;
 }
 
+namespace {
+
 #if defined(__SSE2__)
-// Sixteen bytes at a time with the processor's byte-wise compares.
-uint64_t CodeMask(const char* chars, size_t count) {
+// All 64 bytes, sixteen at a time with the processor's byte-wise compares: a loop that stops
+// early costs a guess per segment.
+uint64_t FullCodeMask(const char* chars) {
   const __m128i lastControl = _mm_set1_epi8(31);
   const __m128i apostrophe = _mm_set1_epi8('\'');
   uint64_t mask = 0;
-  // All four blocks, whatever the count: a loop that stops early costs a guess per segment.
   for (size_t i = 0; i < StringSegmentLimit; i += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
     const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
     const __m128i codes = _mm_or_si128(controls, _mm_cmpeq_epi8(bytes, apostrophe));
     mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(codes))) << i;
   }
-  return count < StringSegmentLimit ? mask & ((uint64_t{1} << count) - 1) : mask;
+  return mask;
 }
 #else
-uint64_t CodeMask(const char* chars, size_t count) { return PortableCodeMask(chars, count); }
+uint64_t FullCodeMask(const char* chars) { return PortableCodeMask(chars, StringSegmentLimit); }
 #endif
+
+// The lowest `count` bits, for a count of 0 to 64, without a branch on whether it is 64.
+uint64_t LowBits(size_t count) {
+  return ((uint64_t{1} << (count % 64)) - 1) | (uint64_t{0} - (count / 64));
+}
+
+}  // namespace
+
+uint64_t CodeMask(const char* chars, size_t count) {
+  const uint64_t mask = FullCodeMask(chars);
+  return count < StringSegmentLimit ? mask & ((uint64_t{1} << count) - 1) : mask;
+}
 
 namespace {
 
@@ -150,14 +164,15 @@ constexpr size_t LineRoom = 2 * LineBreakBytes +
 // Writes the segment of the string's characters from `start` on into `out`, sets `taken` to
 // the characters it holds (64, or 63 when its last run was cut back before a trail byte, or
 // what is left) and answers where its text ends. `chars` are the segment's `count`
-// characters, `window` their bytes, and 128 bytes can be read from it. Stepped from code to
-// code: the run before each code, the code, and the run that ends the segment.
+// characters, `window` their bytes, and 128 bytes can be read from it; `codes` marks those
+// written as codes. Stepped from code to code: the run before each code, the code, and the run
+// that ends the segment.
 template <class Char, class TrailQuestion>
 [[gnu::always_inline]] inline char* PutSegment(char* out, const Char* chars, const char* window,
-                                               size_t count, size_t start, size_t& taken,
-                                               TrailQuestion& IsTrailAt) {
+                                               size_t count, uint64_t codes, size_t start,
+                                               size_t& taken, TrailQuestion& IsTrailAt) {
   size_t i = 0;
-  for (uint64_t codes = CodeMask(window, count); codes != 0; codes &= codes - 1) {
+  for (; codes != 0; codes &= codes - 1) {
     const auto code = static_cast<size_t>(static_cast<unsigned>(std::countr_zero(codes)));
     out = PutRunBeforeCode(out, window + i, code - i);
     out = PutCode(out, CodeOf(chars[code]));
@@ -198,6 +213,11 @@ template <class Char, char16_t PlainLimit, class TrailQuestion>
   static_assert(LineRoom<Char> <= static_cast<size_t>(TWriter::InPlaceSegmentBytes));
   char* out = writer.InPlace();
   const char* const spillPoint = writer.InPlaceLimit();
+  // The codes of a byte string's segment in a 64-bit mask of all 64 bytes, the first segment's
+  // found here and each following one's while the segment before is written, so that the mask
+  // is at hand when its segment begins; the last segment's is cut to its count.
+  uint64_t codes = 0;
+  if constexpr (std::is_same_v<Char, char>) codes = FullCodeMask(text.data());
   for (size_t start = 0;; breakBefore = true, itemBreak = false) {
     if (breakBefore && !inlineBreak) {
       writer.Commit(out);
@@ -217,12 +237,22 @@ template <class Char, char16_t PlainLimit, class TrailQuestion>
     } else {
       CopyToWindow<PlainLimit>(chars, count, window.data());
       std::memset(window.data() + count, 0, StringSegmentLimit);
+      codes = CodeMask(window.data(), count);
     }
     size_t taken = 0;
     if (last) {
-      end = PutSegment(end, chars, bytes, count, start, taken, IsTrailAt);
+      if constexpr (std::is_same_v<Char, char>) codes &= LowBits(count);
+      end = PutSegment(end, chars, bytes, count, codes, start, taken, IsTrailAt);
     } else {
-      end = PutSegment(end, chars, bytes, StringSegmentLimit, start, taken, IsTrailAt);
+      uint64_t nextCodes = 0;
+      if constexpr (std::is_same_v<Char, char>) {
+        nextCodes = FullCodeMask(chars + StringSegmentLimit);
+      }
+      end = PutSegment(end, chars, bytes, StringSegmentLimit, codes, start, taken, IsTrailAt);
+      // A segment cut back before a trail byte moves the next one's start.
+      if constexpr (std::is_same_v<Char, char>) {
+        codes = taken == StringSegmentLimit ? nextCodes : FullCodeMask(chars + taken);
+      }
     }
     start += taken;
     if (start < n) {

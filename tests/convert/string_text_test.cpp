@@ -143,15 +143,16 @@ TEST(EmitString, WritesPlainStringsOfEveryLength) {
 // The quoted text of characters by the rules, for a string held to a single line's segment
 // or split into segments of 64 on lines of their own; codes are the units below 32, the
 // apostrophe and those above `plainLimit`.
+// A first segment cut back before a trail byte holds `first` characters.
 template <class Char>
 std::string QuotedByTheRules(std::basic_string_view<Char> text, uint32_t plainLimit,
-                             const std::string& indent) {
+                             const std::string& indent, size_t first = 64) {
   std::string quoted;
   const bool ownLines = text.size() > 64;
-  for (size_t start = 0; start < text.size(); start += 64) {
+  for (size_t start = 0, size = first; start < text.size(); start += size, size = 64) {
     if (ownLines) quoted += "\r\n" + indent;
     bool inRun = false;
-    for (const Char c : text.substr(start, 64)) {
+    for (const Char c : text.substr(start, size)) {
       const auto code = static_cast<uint32_t>(std::make_unsigned_t<Char>(c));
       const bool isCode = code < 32 || code == '\'' || code > plainLimit;
       if (isCode == inRun) quoted += '\'';
@@ -163,7 +164,7 @@ std::string QuotedByTheRules(std::basic_string_view<Char> text, uint32_t plainLi
       }
     }
     if (inRun) quoted += '\'';
-    if (start + 64 < text.size()) quoted += " +";
+    if (start + size < text.size()) quoted += " +";
   }
   return quoted;
 }
@@ -233,6 +234,26 @@ TEST(EmitString, WritesListItemsAlikeWhereverTheBuffersEnd) {
     const auto result = ConvertStream(form.End().End().End().Stream());
     ASSERT_EQ(result.ErrorMessage, "");
     ASSERT_EQ(result.Text, RootText({"  Pad = " + std::string(pad, 'p'), expected + ")"}));
+  }
+}
+
+// A segment's codes are looked for while the segment before it is written: a code of each kind
+// at every place of a string of three segments, as a property and as a list's item, comes out
+// where the rules put it.
+TEST(EmitString, WritesACodeOfEachKindAtEveryPlaceOfEverySegment) {
+  for (const char code : {'\0', '\t', '\r', '\x1F', '\''}) {
+    for (size_t place = 0; place < 150; ++place) {
+      std::string text(150, 'x');
+      text[place] = code;
+      const auto result = ConvertStream(
+          Root().Prop("P").String(text).Prop("L").List().LString(text).End().End().End().Stream());
+      const std::string expected =
+          RootText({"  P = " + QuotedByTheRules<char>(text, 255, "    "),
+                    "  L = (\r\n    " + QuotedByTheRules<char>(text, 255, "      ") + ")"});
+      if (result.Text != expected) {
+        ADD_FAILURE() << "code " << int{code} << " at " << place << ": " << result.Text;
+      }
+    }
   }
 }
 
@@ -432,6 +453,21 @@ TEST_F(DoubleByte, CutsAfterSixtyFourWithoutDoubleByteSupport) {
        RootText({"  Caption = ", "    '" + a63 + std::string(L) + "' +",
                  "    '" + std::string(T) + "b'"})},
   });
+}
+
+// Behind a segment cut back before a trail byte the next one begins a character early, and its
+// codes are looked for there, wherever they stand in the segments that follow.
+TEST_F(DoubleByte, FindsTheCodesOfTheSegmentsBehindACutMovedBack) {
+  for (size_t place = 65; place < 200; ++place) {
+    std::string text = a63 + std::string(L) + std::string(T) + std::string(135, 'x');
+    text[place] = place % 2 == 0 ? '\t' : '\'';
+    const auto result = ConvertStream(
+        Root().Prop("P").String(text).Prop("L").List().String(text).End().End().End().Stream());
+    const std::string expected =
+        RootText({"  P = " + QuotedByTheRules<char>(text, 255, "    ", 63),
+                  "  L = (\r\n    " + QuotedByTheRules<char>(text, 255, "      ", 63) + ")"});
+    if (result.Text != expected) ADD_FAILURE() << "code at " << place << ": " << result.Text;
+  }
 }
 
 // One byte for units below 256, two (a lead and a trail byte) for every other unit.
