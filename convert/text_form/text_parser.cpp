@@ -702,8 +702,8 @@ void TextFormParser::ParseNumberTail(int64_t at, bool negative, const uint8_t* d
     return {d + at, PutInteger(out, negative ? static_cast<int64_t>(0 - digits)
                                              : static_cast<int64_t>(digits))};
   }
-  const DecimalPayload payload = NearestPayloadOfWord(
-      kind, negative, WordOf(digits, exponent - static_cast<int64_t>(fractions)));
+  const DecimalPayload payload =
+      NearestPayloadOfWord(kind, negative, {digits, exponent - static_cast<int64_t>(fractions)});
   if (!payload.Valid) return {};
   return {d + at, PutDecimal(out, kind, payload)};
 }
