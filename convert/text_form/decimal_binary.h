@@ -11,9 +11,9 @@
 
 namespace quillon {
 
-// The significant digits of a decimal where there are at most 19 of them: Digits × 10^Scale,
-// Digits without trailing zeros (0 for the number zero), as the parser gathers them in the
-// pass that finds the number's end.
+// The significant digits of a decimal where there are at most 19 of them: Digits × 10^Scale
+// (Digits 0 for the number zero), as the parser gathers them in the pass that finds the
+// number's end. GatherWord and WordOf strip the digits' trailing zeros.
 struct SignificantWord {
   uint64_t Digits = 0;
   int64_t Scale = 0;
@@ -86,7 +86,8 @@ struct DecimalPayload {
 
 DecimalPayload NearestPayloadOf(DecimalKind kind, const DecimalText& decimal);
 // The same for a decimal of the sign whose significant digits the word holds, as the parser
-// gathers most of them.
+// gathers most of them. Its digits may end in zeros, which only the rare exact way strips: a
+// test for them would mispredict on the tenth of numbers that have one.
 DecimalPayload NearestPayloadOfWord(DecimalKind kind, bool negative, SignificantWord word);
 
 // The payloads in the types of each kind.

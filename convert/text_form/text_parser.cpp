@@ -34,6 +34,20 @@ std::string Joined(std::string_view a, std::string_view b) {
 
 constexpr int64_t ExponentCeiling = int64_t{1} << 50;
 
+// A decimal's tag and payload at out, which has room for eleven bytes, of which the kind's size
+// counts; the bytes it takes.
+size_t PutDecimal(uint8_t* out, DecimalKind kind, const DecimalPayload& payload) {
+  // Each kind's tag and payload size, in the order of DecimalKind.
+  static constexpr uint8_t Tags[] = {svExtended, svSingle, svDate, svCurrency};
+  static constexpr size_t Sizes[] = {10, 4, 8, 8};
+  const auto k = static_cast<size_t>(kind);
+  out[0] = Tags[k];
+  StoreEight(out + 1, payload.Low);
+  out[9] = static_cast<uint8_t>(payload.High);
+  out[10] = static_cast<uint8_t>(payload.High >> 8);
+  return 1 + Sizes[k];
+}
+
 // A word of up to eight small letters as LoadEight takes it.
 constexpr uint64_t Spelled(std::string_view word) {
   uint64_t x = 0;
@@ -357,7 +371,13 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       const auto count =
           static_cast<unsigned>(std::countr_zero(scan_detail::NonDigitBits(word)) / 8);
       if (count == 0 || HasClass(digits[count], cc::NamePart)) {
-        plain(value, [this] { ParseNumber(); });
+        const NumberInPlace number = TakeNumberInPlace(value, out);
+        if (number.End == nullptr) {
+          plain(value, [this] { ParseNumber(); });
+          continue;
+        }
+        out += number.Bytes;
+        p = nextLine(number.End);
         continue;
       }
       const auto magnitude =
@@ -629,21 +649,63 @@ void TextFormParser::ParseNumberTail(int64_t at, bool negative, const uint8_t* d
     decimal.Word = GatherWord(decimal);
     payload = NearestPayloadOf(kind, decimal);
   }
-  // Each kind's tag, payload size and name, in the order of DecimalKind.
-  static constexpr uint8_t Tags[] = {svExtended, svSingle, svDate, svCurrency};
-  static constexpr size_t Sizes[] = {10, 4, 8, 8};
+  // Each kind's name, in the order of DecimalKind.
   static constexpr std::string_view Names[] = {text_messages::KindExtended,
                                                text_messages::KindSingle, text_messages::KindDate,
                                                text_messages::KindCurrency};
-  const auto k = static_cast<size_t>(kind);
-  if (!payload.Valid) FailOutOfRange(at, Names[k]);
+  if (!payload.Valid) FailOutOfRange(at, Names[static_cast<size_t>(kind)]);
   // Room for the widest payload, of which the kind's size is kept.
-  uint8_t* place = sink_.Ready(11);
-  place[0] = Tags[k];
-  StoreEight(place + 1, payload.Low);
-  place[9] = static_cast<uint8_t>(payload.High);
-  place[10] = static_cast<uint8_t>(payload.High >> 8);
-  sink_.Commit(1 + Sizes[k]);
+  sink_.Commit(PutDecimal(sink_.Ready(11), kind, payload));
+}
+
+[[gnu::always_inline]] inline TextFormParser::NumberInPlace TextFormParser::TakeNumberInPlace(
+    const uint8_t* value, uint8_t* out) const {
+  const bool negative = *value == '-';
+  const uint8_t* d = value + (negative ? 1 : 0);
+  // The digits are looked at in 32 bytes from the first, their value in the 33 before their end.
+  if (end_ - d < 32 || d - begin_ < 32) return {};
+  // The integer digits, the mark and the fraction's digits in one look at the digits' bits.
+  const uint64_t others = ~uint64_t{DigitsWithin(d)};
+  const auto integers = static_cast<unsigned>(std::countr_zero(others));
+  if (integers == 0 || integers > 19) return {};
+  const bool mark = d[integers] == '.';
+  const unsigned fractionAt = integers + (mark ? 1 : 0);
+  const auto fractions = static_cast<unsigned>(std::countr_zero(others >> fractionAt));
+  if (integers + fractions > 19) return {};
+  unsigned at = fractionAt + fractions;
+  bool decimal = mark;
+  int64_t exponent = 0;
+  if ((d[at] | 0x20) == 'e') {
+    const bool sign = d[at + 1] == '-' || d[at + 1] == '+';
+    const unsigned digitsAt = at + 1 + (sign ? 1 : 0);
+    const auto digits = static_cast<unsigned>(std::countr_zero(others >> digitsAt));
+    if (digits == 0 || digits > 4) return {};
+    const auto magnitude = static_cast<int64_t>(
+        scan_detail::EightDigitsValue(scan_detail::LoadEight(d + digitsAt) << (64 - 8 * digits)));
+    exponent = d[at + 1] == '-' ? -magnitude : magnitude;
+    at = digitsAt + digits;
+    decimal = true;
+  }
+  DecimalKind kind = DecimalKind::Extended;
+  const uint8_t letter = static_cast<uint8_t>(d[at] | 0x20);
+  if (letter == 's' || letter == 'c' || letter == 'd') {
+    kind = letter == 's' ? DecimalKind::Single
+                         : (letter == 'd' ? DecimalKind::Double : DecimalKind::Currency);
+    ++at;
+    decimal = true;
+  }
+  if (HasClass(d[at], cc::NamePart)) return {};
+  const uint64_t digits = MarkedDigitsValue(d + fractionAt + fractions, integers + fractions,
+                                            mark ? fractions : integers);
+  if (!decimal) {
+    if (digits > (negative ? uint64_t{1} << 63 : INT64_MAX)) return {};
+    return {d + at, PutInteger(out, negative ? static_cast<int64_t>(0 - digits)
+                                             : static_cast<int64_t>(digits))};
+  }
+  const DecimalPayload payload =
+      NearestPayloadOfWord(kind, negative, {digits, exponent - static_cast<int64_t>(fractions)});
+  if (!payload.Valid) return {};
+  return {d + at, PutDecimal(out, kind, payload)};
 }
 
 void TextFormParser::FailAfterNumber(int64_t at) const {

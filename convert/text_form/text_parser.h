@@ -110,15 +110,16 @@ class TextFormParser {
     StoreEight(out + 1, static_cast<uint64_t>(value));
     return 1 + (size_t{1} << wider);
   }
-  void WriteInteger(int64_t value) {
-    // Room for the widest kind, of which the one chosen is kept.
-    uint8_t* place = sink_.Ready(9);
-    if (value >= INT32_MIN && value <= INT32_MAX)
-      return sink_.Commit(PutSmallInteger(place, value));
-    place[0] = svInt64;
-    StoreEight(place + 1, static_cast<uint64_t>(value));
-    sink_.Commit(9);
+  // An integer at out, which has room for nine bytes, as the smallest kind that holds it; the
+  // bytes it takes.
+  static size_t PutInteger(uint8_t* out, int64_t value) {
+    if (value >= INT32_MIN && value <= INT32_MAX) return PutSmallInteger(out, value);
+    out[0] = svInt64;
+    StoreEight(out + 1, static_cast<uint64_t>(value));
+    return 9;
   }
+  // Room for the widest kind, of which the one chosen is kept.
+  void WriteInteger(int64_t value) { sink_.Commit(PutInteger(sink_.Ready(9), value)); }
   // Most numbers of a form are integers, and all but a few of the others begin with digits:
   // those are taken in one pass, the integers written at once and the rest carried on from where
   // their digits end.
@@ -139,6 +140,16 @@ class TextFormParser {
     p_ = after;
     ParseNumberTail(at, negative, digits, value, count);
   }
+  // A number on a property line read where it lies, from its sign or first digit at `value` to
+  // its suffix, and written at out, which has room for eleven bytes: where it ends and the bytes
+  // written. End is nullptr, and nothing counts as written, for a number this way does not take:
+  // one whose bytes lie near the text's end, a hexadecimal one, INF, one of more than 19 digits,
+  // or one the plain way fails.
+  struct NumberInPlace {
+    const uint8_t* End = nullptr;
+    size_t Bytes = 0;
+  };
+  NumberInPlace TakeNumberInPlace(const uint8_t* value, uint8_t* out) const;
   void ParseNumberFromSign();
   void ParseNumberTail(int64_t at, bool negative, const uint8_t* digits, uint64_t value,
                        int64_t count);

@@ -4,6 +4,7 @@
 // remain; each ends in its plain twin, a byte at a time, which tests hold it against.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -239,6 +240,83 @@ inline const uint8_t* TakeDigitsPlain(const uint8_t* p, const uint8_t* end, uint
   for (; p != end && char_class::Has(*p, char_class::Digit); ++p, ++count)
     value = value * 10 + static_cast<uint64_t>(*p - '0');
   return p;
+}
+
+// A bit for each of the 32 bytes at p that is a digit, the first byte lowest: a number's runs
+// of digits, its mark and its exponent are told apart in one look. The plain twin looks a byte
+// at a time.
+inline uint32_t DigitsWithinPlain(const uint8_t* p) {
+  uint32_t digits = 0;
+  for (unsigned i = 0; i < 32; ++i)
+    if (char_class::Has(p[i], char_class::Digit)) digits |= uint32_t{1} << i;
+  return digits;
+}
+
+inline uint32_t DigitsWithin(const uint8_t* p) {
+#if defined(__SSE2__)
+  const auto digits = [p](size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    return static_cast<uint32_t>(_mm_movemask_epi8(scan_detail::InRange(bytes, '0', 10)));
+  };
+  return digits(0) | digits(16) << 16;
+#else
+  return DigitsWithinPlain(p);
+#endif
+}
+
+// The value of a number's `digits` digits, at most 19, that end at `end`: the last `behind` of
+// them stand right before it, the others before the byte ahead of those, the mark; where
+// behind is `digits` no byte is left out. The plain twin takes a digit at a time.
+inline uint64_t MarkedDigitsValuePlain(const uint8_t* end, unsigned digits, unsigned behind) {
+  uint64_t value = 0;
+  const uint8_t* after = end - behind;
+  for (const uint8_t* p = after - (digits - behind) - (behind == digits ? 0 : 1); p != end; ++p)
+    if (p != after - 1 || behind == digits) value = value * 10 + static_cast<uint64_t>(*p - '0');
+  return value;
+}
+
+// With SSE2 the 32 bytes before `end` at once, 33 readable there: those before the mark taken
+// from one byte earlier, so that the digits close up, the bytes before the first digit
+// cleared; then pairs, fours and eights of digits joined by multiply-adds, which keep them in
+// their lanes.
+inline uint64_t MarkedDigitsValue(const uint8_t* end, unsigned digits, unsigned behind) {
+#if defined(__SSE2__)
+  // 0xFF for the bytes of a window that lie before a place 0 to 32 bytes before its end, read
+  // from that many bytes on.
+  alignas(16) static constexpr auto Before = [] {
+    std::array<uint8_t, 64> before{};
+    for (size_t i = 0; i < 32; ++i) before[i] = 0xFF;
+    return before;
+  }();
+  const auto load = [](const uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  };
+  const auto closed = [&](size_t at) {
+    const __m128i earlier = load(Before.data() + behind + at);
+    const __m128i bytes = _mm_or_si128(_mm_and_si128(earlier, load(end - 33 + at)),
+                                       _mm_andnot_si128(earlier, load(end - 32 + at)));
+    return _mm_andnot_si128(load(Before.data() + digits + at),
+                            _mm_sub_epi8(bytes, _mm_set1_epi8('0')));
+  };
+  // Each pair's first digit times ten and its second, in its 16-bit lane; then the fours.
+  const auto fours = [](__m128i x) {
+    const __m128i pairs =
+        _mm_and_si128(_mm_add_epi16(_mm_mullo_epi16(x, _mm_set1_epi16(10)), _mm_srli_epi16(x, 8)),
+                      _mm_set1_epi16(0xFF));
+    return _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));
+  };
+  const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours(closed(0)), fours(closed(16))),
+                                        _mm_set1_epi32(0x00012710));
+  const auto eight = [&](int lane) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(_mm_cvtsi128_si32(
+        lane == 1 ? _mm_srli_si128(eights, 4)
+                  : (lane == 2 ? _mm_srli_si128(eights, 8) : _mm_srli_si128(eights, 12)))));
+  };
+  // Nineteen digits reach no further than the second eight.
+  return (eight(1) * 100000000 + eight(2)) * 100000000 + eight(3);
+#else
+  return MarkedDigitsValuePlain(end, digits, behind);
+#endif
 }
 
 // Eight bytes at a time where eight remain: a whole word of digits is taken in one step, and in

@@ -237,6 +237,51 @@ TEST(NearestBinary, ExtendedOfRandomDecimalsMatchTheReference) {
   }
 }
 
+// A word whose digits end in zeros, as the parser hands over numbers read in place, gives each
+// kind the payload of the same word stripped and of the digits one by one: random decimals,
+// ties of each format (3E27 is one of the extended format's) and the ends of their ranges.
+TEST(NearestPayloadOfWord, ZerosBehindTheDigitsChangeNothing) {
+  std::vector<std::string> texts = {"9007199254740993",
+                                    "16777217",
+                                    "3E27",
+                                    "-3E27",
+                                    "0.5",
+                                    "2.5",
+                                    "-1.5",
+                                    "0",
+                                    "4.9406564584124654E-324",
+                                    "1.4E-45",
+                                    "3.6E-4951",
+                                    "1.7976931348623159E308",
+                                    "3.4028236E38",
+                                    "1.18973149535723E4932",
+                                    "9.22337203685478E18"};
+  uint64_t state = 31;
+  for (int i = 0; i < 20000; ++i) texts.push_back(RandomDecimal(state, i % 2 ? 30 : 330));
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const Decimal split(text);
+    const std::optional<SignificantWord> word = GatherWord(split.value);
+    if (!word) continue;
+    for (const DecimalKind kind :
+         {DecimalKind::Extended, DecimalKind::Single, DecimalKind::Double, DecimalKind::Currency}) {
+      const DecimalPayload expected = NearestPayloadOf(kind, split.value);
+      SignificantWord padded = *word;
+      for (;;) {
+        const DecimalPayload payload = NearestPayloadOfWord(kind, split.value.Negative, padded);
+        ASSERT_EQ(payload.Valid, expected.Valid) << padded.Digits << " " << padded.Scale;
+        if (expected.Valid) {
+          ASSERT_EQ(payload.Low, expected.Low) << padded.Digits << " " << padded.Scale;
+          ASSERT_EQ(payload.High, expected.High) << padded.Digits << " " << padded.Scale;
+        }
+        if (padded.Digits > UINT64_MAX / 10 || padded.Digits * 10 > 9999999999999999999u) break;
+        padded = {padded.Digits * 10, padded.Scale - 1};
+        if (padded.Digits == 0 && padded.Scale < -3) break;
+      }
+    }
+  }
+}
+
 TEST(NearestCount, RoundsToTheNearestCountTiesToEven) {
   const struct {
     const char* Text;

@@ -470,6 +470,14 @@ std::string Parsed(const std::string& text) {
 
 std::string InObject(const std::string& lines) { return "object A: TA\r\n  " + lines + "\r\nend"; }
 
+// The text comes out the same with its end moved by blanks from right behind it to beyond the
+// longest window.
+void ExpectSameWhereverTheTextEnds(const std::string& text) {
+  const std::string plain = Parsed(text);
+  for (size_t blanks = 1; blanks <= LineWindow + 8; ++blanks)
+    ASSERT_EQ(Parsed(text + std::string(blanks, ' ')), plain) << blanks;
+}
+
 // Property lines, child headers and end lines are taken in place where the text goes on for
 // LineWindow bytes behind their first byte, and the plain way nearer its end: each line alone in an
 // object, the text's end moved by blanks behind the last "end" from right behind the line to far
@@ -563,10 +571,7 @@ TEST(PropertyLines, InPlaceAgreesWithThePlainWayWhereverTheTextEnds) {
                                "1P = 2"};
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
-    const std::string text = InObject(line);
-    const std::string plain = Parsed(text);
-    for (size_t blanks = 1; blanks <= LineWindow + 8; ++blanks)
-      ASSERT_EQ(Parsed(text + std::string(blanks, ' ')), plain) << blanks;
+    ExpectSameWhereverTheTextEnds(InObject(line));
   }
   // The root's end with more behind it, and a sibling the text ends in, whose place the fault
   // tells.
@@ -623,6 +628,100 @@ TEST(BinaryRows, FaultsAndBlanksWhereverTheyFall) {
       EXPECT_EQ(Parsed(form(odd)), "fault 6:" + std::to_string(line == 6 ? 19 : 20) +
                                        ": odd number of hexadecimal digits in the binary data");
     }
+  }
+}
+
+// Numbers on a property line are read where they lie once 32 bytes of the text stand before
+// them and 32 behind: each line with the text's end moved from right behind it to far beyond
+// comes out as the plain way makes it, faults and their places included. Every shape of
+// decimal, the suffixes in either case, exponents of up to four digits and longer, integers up
+// to and past the 64-bit range, 19 significant digits and more, and random numbers of all
+// lengths.
+TEST(PropertyLines, NumbersInPlaceAgreeWithThePlainWay) {
+  const auto inObject = [](const std::string& line) {
+    return "object LongerName: TLongerClass\r\n  " + line + "\r\nend";
+  };
+  const std::vector<std::string> fixed = {"P = 0.000116781300833764",
+                                          "P = -0.000603709032903512",
+                                          "P = 19417.9115966889",
+                                          "P = -5.27046085190646E-5",
+                                          "P = 1.55801737308502s",
+                                          "P = 96524323093c",
+                                          "P = 43114.8047637939d",
+                                          "P = 1193525589844356476",
+                                          "P = 123456789",
+                                          "P = 9223372036854775807",
+                                          "P = -9223372036854775808",
+                                          "P = 9223372036854775808",
+                                          "P = -9223372036854775809",
+                                          "P = 9999999999999999999",
+                                          "P = 00000000000000000001",
+                                          "P = 2147483648",
+                                          "P = -2147483649",
+                                          "P = 1.",
+                                          "P = 1.e5",
+                                          "P = 1.5E+3S",
+                                          "P = 2.5e-3D",
+                                          "P = 7C",
+                                          "P = -0.0",
+                                          "P = -0",
+                                          "P = 0.5c",
+                                          "P = 1.5c",
+                                          "P = 922337203685477.5807c",
+                                          "P = 922337203685477.5808c",
+                                          "P = 1e4932",
+                                          "P = 1e9999",
+                                          "P = 1e-9999",
+                                          "P = 1e12345",
+                                          "P = 3.4028235e38s",
+                                          "P = 1e39s",
+                                          "P = 1.7976931348623158e308d",
+                                          "P = 1.7976931348623159e308d",
+                                          "P = 4.9406564584124654E-324d",
+                                          "P = 0.1234567890123456789",
+                                          "P = 0.12345678901234567891",
+                                          "P = 12345678901234567890.5",
+                                          "P = 1e",
+                                          "P = 1e+",
+                                          "P = 1.5x",
+                                          "P = 1.5ss",
+                                          "P = 1.5.",
+                                          "P = 1.5e3.",
+                                          "P = 12d3",
+                                          "P = 1..5",
+                                          "P = -.5",
+                                          "P = -",
+                                          "P = -INF",
+                                          "P = -$1F",
+                                          "P = 1.5 ",
+                                          "P = 1.5\r\n  Q = 2.25"};
+  for (const std::string& line : fixed) {
+    SCOPED_TRACE(line);
+    ExpectSameWhereverTheTextEnds(inObject(line));
+  }
+  std::mt19937 random(11);
+  const auto below = [&random](size_t bound) { return static_cast<size_t>(random() % bound); };
+  const auto digits = [&](size_t count) {
+    std::string run;
+    for (size_t i = 0; i < count; ++i) run.push_back(static_cast<char>('0' + below(10)));
+    return run;
+  };
+  static constexpr char Suffixes[] = "sScCdDx.";
+  for (int round = 0; round < 3000; ++round) {
+    std::string number = "P = ";
+    if (below(2) == 0) number.push_back('-');
+    number.append(digits(below(4) == 0 ? below(22) : 1 + below(6)));
+    if (below(4) != 0) number.append(1, '.').append(digits(below(21)));
+    if (below(4) == 0) {
+      number.push_back(below(2) == 0 ? 'E' : 'e');
+      if (below(2) == 0) number.push_back(below(2) == 0 ? '-' : '+');
+      number.append(digits(below(6)));
+    }
+    if (below(2) == 0) number.push_back(Suffixes[below(sizeof Suffixes - 1)]);
+    if (number.size() == 4) continue;  // no value, which "end" then is taken for
+    SCOPED_TRACE(number);
+    const std::string text = inObject(number);
+    ASSERT_EQ(Parsed(text + std::string(LineWindow, ' ')), Parsed(text));
   }
 }
 

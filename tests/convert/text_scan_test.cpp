@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,47 @@ TEST(TextScan, DigitsAreTakenAsThePlainWayTakesThem) {
   count = 0;
   TakeDigits(begin, begin + 3, value, count);
   EXPECT_EQ(value, 4123u);
+}
+
+// The digits among 32 bytes: one byte of every value at every place of a number's text.
+TEST(TextScan, DigitsWithinAgreeWithThePlainTwin) {
+  const std::string number = "-12345.678901234567E+12d 1e3 9.0s";
+  for (size_t place = 0; place < 32; ++place) {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::vector<uint8_t> window(number.begin(), number.begin() + 32);
+      window[place] = static_cast<uint8_t>(byte);
+      ASSERT_EQ(DigitsWithin(window.data()), DigitsWithinPlain(window.data()))
+          << place << " " << byte;
+    }
+  }
+  const std::vector<uint8_t> window(number.begin(), number.begin() + 32);
+  EXPECT_EQ(DigitsWithin(window.data()), 0xAA67FFBEu);
+}
+
+// A number's digits joined across its mark, every count of them split every way, behind bytes
+// of any kind: the quick way, the plain one and the digits as one string agree.
+TEST(TextScan, MarkedDigitsValueJoinsTheDigitsAroundTheMark) {
+  std::mt19937 random(7);
+  for (unsigned digits = 1; digits <= 19; ++digits) {
+    for (unsigned behind = 0; behind <= digits; ++behind) {
+      for (int round = 0; round < 20; ++round) {
+        std::string joined;
+        for (unsigned i = 0; i < digits; ++i)
+          joined.push_back(static_cast<char>('0' + random() % 10));
+        if (round == 0) joined.assign(digits, '9');
+        std::string text = joined;
+        if (behind != digits) text.insert(text.size() - behind, 1, round % 2 == 0 ? '.' : 'x');
+        // Bytes of any kind before the number, and the text's end right behind it.
+        std::vector<uint8_t> bytes(40);
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(round == 1 ? '7' : random());
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        const uint8_t* end = bytes.data() + bytes.size();
+        const uint64_t expected = std::stoull(joined);
+        ASSERT_EQ(MarkedDigitsValuePlain(end, digits, behind), expected) << text;
+        ASSERT_EQ(MarkedDigitsValue(end, digits, behind), expected) << text;
+      }
+    }
+  }
 }
 
 }  // namespace
