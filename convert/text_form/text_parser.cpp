@@ -5,6 +5,7 @@
 
 #include "convert/errors.h"
 #include "convert/reader.h"
+#include "convert/text_form/byte_strings.h"
 #include "convert/text_form/hex_pairs.h"
 
 namespace quillon {
@@ -290,14 +291,20 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
   const uint8_t* p = p_;
   const uint8_t* const end = end_;
   if (end - p < static_cast<ptrdiff_t>(LineWindow)) return;
+  // The last line's first byte that has a window behind it.
+  const uint8_t* const last = end - LineWindow;
   uint8_t* start = sink_.Ready(InPlaceRoom);
   uint8_t* out = start;
-  uint8_t* roomEnd = start + InPlaceRoom;
-  const auto room = [&] {
-    if (static_cast<size_t>(roomEnd - out) >= InPlaceLineBytes) return;
-    sink_.Commit(static_cast<size_t>(out - start));
+  // Where the room no longer holds the most a line writes.
+  uint8_t* roomFull = start + (InPlaceRoom - InPlaceLineBytes);
+  const auto ready = [&] {
     start = out = sink_.Ready(InPlaceRoom);
-    roomEnd = start + InPlaceRoom;
+    roomFull = start + (InPlaceRoom - InPlaceLineBytes);
+  };
+  const auto room = [&] {
+    if (out <= roomFull) return;
+    sink_.Commit(static_cast<size_t>(out - start));
+    ready();
   };
   // The routine reads on from `at`, behind what is in place.
   const auto plain = [&](const uint8_t* at, const auto& parse) {
@@ -305,29 +312,30 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     p_ = at;
     parse();
     p = LineBlanksEnd(p_, end);
-    start = out = sink_.Ready(InPlaceRoom);
-    roomEnd = start + InPlaceRoom;
+    ready();
   };
   for (;;) {
-    if (end - p < static_cast<ptrdiff_t>(LineWindow) || !HasClass(*p, cc::NameStart)) break;
+    if (p > last || !HasClass(*p, cc::NameStart)) break;
     // The line's end is looked for apart from its pieces, so that the next line is read while
     // this one still is, not after it.
     const uint32_t feeds = LineFeedsWithin(p);
     const auto nextLine = [&](const uint8_t* valueEnd) {
       return NextLineStart(valueEnd, p, feeds, end);
     };
+    // A name that runs past the window is followed by no " = " right behind it, and one that
+    // fills the window is copied whole with it.
     const size_t nameLength = NamePartsWithin(p);
-    if (nameLength == NameWindow || std::memcmp(p + nameLength, " = ", 3) != 0) {
+    if (std::memcmp(p + nameLength, " = ", 3) != 0) {
       // The object, which has no children, ends and a sibling's header follows: the sibling
       // stands at the object's depth, so its lines go on here for the rest of the loop. Not the
-      // root's end, behind which nothing may follow.
-      if (nameLength != 3 || depth_ < 2) break;
-      p_ = p;
-      const uint8_t* next = EndLineEnd();
+      // root's end, behind which nothing may follow. The end line's blanks are those of a
+      // line's last piece; a line at the next that begins with "=", which makes "end" a
+      // property's name, is no child's header.
+      if (nameLength != 3 || depth_ < 2 || std::memcmp(p, "end", 3) != 0) break;
+      const uint8_t* next = nextLine(p + 3);
       Header sibling;
       p_ = next;
-      if (next == nullptr || end - next < static_cast<ptrdiff_t>(LineWindow) ||
-          !ChildHeaderInPlace(sibling)) {
+      if (end - next < static_cast<ptrdiff_t>(LineWindow) || !ChildHeaderInPlace(sibling)) {
         p_ = p;
         break;
       }
@@ -387,7 +395,24 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       continue;
     }
     if (c == '\'') {
-      plain(value, [this] { ParseString(); });
+      // Most strings are assembled at once; the others are left to their routine, which then
+      // takes them from the start.
+      sink_.Commit(static_cast<size_t>(out - start));
+      const AssembledString assembled =
+          AssembleByteString(value, end, sink_, options_.Utf8Strings ? 127 : 255);
+      const uint8_t* stringEnd = assembled.End;
+      if (stringEnd == nullptr) {
+        p_ = value;
+        if (assembled.Wide)
+          ParseWideString();
+        else
+          ParseString();
+        stringEnd = p_;
+      }
+      // The line feeds found are those of the first NameWindow bytes of the line.
+      p = stringEnd - p < static_cast<ptrdiff_t>(NameWindow) ? nextLine(stringEnd)
+                                                             : LineBlanksEnd(stringEnd, end);
+      ready();
       continue;
     }
     if (c != '[' || !HasClass(value[1], cc::NameStart)) {
@@ -422,6 +447,15 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
   }
   sink_.Commit(static_cast<size_t>(out - start));
   p_ = p;
+}
+
+// A string that must be wide, gathered as units at once, which reports any fault further on as
+// the bytes would.
+void TextFormParser::ParseWideString() {
+  units_.clear();
+  ansiRun_.clear();
+  GatherString(true);
+  WriteWideString();
 }
 
 void TextFormParser::FailNameTooLong(std::string_view name, int64_t at) const {

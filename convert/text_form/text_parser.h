@@ -150,6 +150,7 @@ class TextFormParser {
   bool ParseSpecialNumber(bool negative);
   int64_t ParseIntegerOnly(std::string_view what);
   void ParseString();
+  void ParseWideString();
   void GatherString(bool wide);
   void FlushAnsiRun();
   void WriteByteString(size_t at);

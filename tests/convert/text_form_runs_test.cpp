@@ -388,8 +388,8 @@ std::string InObject(const std::string& lines) { return "object A: TA\r\n  " + l
 // beyond it, comes out the same, faults and their places included. Each kind's bounds: integers of
 // one, two and four bytes and of more than eight digits, the Pascal words and INF or NAN, names and
 // identifiers that fill a window or run past it, sets the in-place way leaves at each of its names,
-// values of the other kinds, headers with a child position and end lines that are properties'
-// names.
+// values of the other kinds, strings that end on the line, past the window, on the next line, or
+// are wide or malformed, headers with a child position and end lines that are properties' names.
 TEST(PropertyLines, InPlaceAgreesWithThePlainWayWhereverTheTextEnds) {
   const std::string full(31, 'n'), past(32, 'm');
   const std::string lines[] = {"Left = 27",
@@ -437,6 +437,7 @@ TEST(PropertyLines, InPlaceAgreesWithThePlainWayWhereverTheTextEnds) {
                                full + " = 1",
                                past + " = 1",
                                full + " = " + full,
+                               past + " = " + full,
                                "Anchors = [akLeft, akTop, akRight]",
                                "P = [a]",
                                "P = [a,b]",
@@ -451,6 +452,12 @@ TEST(PropertyLines, InPlaceAgreesWithThePlainWayWhereverTheTextEnds) {
                                "P = [" + full + ", " + past + "]",
                                "P = [" + past + "]",
                                "Caption = 'x'",
+                               "P = 'it''s' ",
+                               "P = 'x'#300",
+                               "P = 'ab",
+                               "P = 'a' +\r\n  'b'",
+                               "P = '" + full + past + full + "'",
+                               past + " = '" + full + "'",
                                "P = (1 2)",
                                "P = {0A}",
                                "P = <>",
