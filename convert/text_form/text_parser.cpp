@@ -368,8 +368,12 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
         plain(value, [this] { ParseNumber(); });
         continue;
       }
-      const auto magnitude =
-          static_cast<int64_t>(scan_detail::EightDigitsValue(word << (64 - 8 * count)));
+      uint64_t digitsValue = 0;
+      if (count <= 4) [[likely]]
+        digitsValue = scan_detail::ShortDigitsValue(word, count);
+      else
+        digitsValue = scan_detail::EightDigitsValue(word << (64 - 8 * count));
+      const auto magnitude = static_cast<int64_t>(digitsValue);
       out += PutSmallInteger(out, c == '-' ? -magnitude : magnitude);
       p = nextLine(digits + count);
       continue;

@@ -90,6 +90,22 @@ TEST(TextScan, NextLineStartsWhereTheBlanksEnd) {
   }
 }
 
+// Every run of one to four digits, leading zeros included, with any bytes behind it: the short
+// way gives what the eight-digit way gives.
+TEST(TextScan, ShortRunsOfDigitsAreValuedAsEightAre) {
+  for (unsigned count = 1; count <= 4; ++count) {
+    for (unsigned number = 0; number < scan_detail::Tens[count]; ++number) {
+      for (const uint64_t behind : {uint64_t{0}, ~uint64_t{0}, uint64_t{0x3939393939393939u}}) {
+        uint64_t word = behind << (8 * count);
+        for (unsigned i = 0, rest = number; i < count; ++i, rest /= 10)
+          word |= uint64_t{'0' + rest % 10} << (8 * (count - 1 - i));
+        ASSERT_EQ(scan_detail::ShortDigitsValue(word, count), number) << count;
+        ASSERT_EQ(scan_detail::EightDigitsValue(word << (64 - 8 * count)), number) << count;
+      }
+    }
+  }
+}
+
 TEST(TextScan, DigitsAreTakenAsThePlainWayTakesThem) {
   const std::string digits = "9876543210123456789012345";
   for (size_t count = 0; count <= 24; ++count) {
