@@ -62,6 +62,15 @@ uint8_t WordTag(const uint8_t* name, size_t length) {
 constexpr size_t InPlaceLineBytes = 2 * NameWindow + 4;
 constexpr size_t InPlaceRoom = 4096;
 
+// The slot of the line behind a line whose name of `length` bytes is at `name`, from its first
+// eight bytes and its length; names that share a slot only find their guesses wrong more often.
+uint32_t NextLineSlot(const uint8_t* name, size_t length, size_t slots) {
+  const uint64_t head = scan_detail::LoadEight(name) &
+                        (length >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * length)) - 1);
+  return static_cast<uint32_t>(((head ^ length) * 0x9E3779B97F4A7C15u) >> 58) %
+         static_cast<uint32_t>(slots);
+}
+
 }  // namespace
 
 TextFormParser::TextFormParser(std::span<const uint8_t> text, ByteSink& sink,
@@ -297,6 +306,8 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
   uint8_t* out = start;
   // Where the room no longer holds the most a line writes.
   uint8_t* roomFull = start + (InPlaceRoom - InPlaceLineBytes);
+  // The slot of the line guessed next; the first line of an object's properties has its own.
+  uint32_t slot = 0;
   const auto ready = [&] {
     start = out = sink_.Ready(InPlaceRoom);
     roomFull = start + (InPlaceRoom - InPlaceLineBytes);
@@ -322,10 +333,26 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     const auto nextLine = [&](const uint8_t* valueEnd) {
       return NextLineStart(valueEnd, p, feeds, end);
     };
-    // A name that runs past the window is followed by no " = " right behind it, and one that
-    // fills the window is copied whole with it.
-    const size_t nameLength = NamePartsWithin(p);
-    if (std::memcmp(p + nameLength, " = ", 3) != 0) {
+    // The name and " = " the line after the last one's name held when last met, which are then
+    // those of this line; otherwise the name is looked for, and learned. A name that runs past
+    // the window is followed by no " = " right behind it, and one that fills the window is copied
+    // whole with it.
+    NextLine& guess = nextLines_[slot];
+    size_t nameLength = guess.NameLength;
+    if ((SameBytes(p, guess.Bytes.data()) & guess.Mask) == guess.Mask) {
+      slot = guess.Next;
+    } else if (nameLength = NamePartsWithin(p); std::memcmp(p + nameLength, " = ", 3) == 0) {
+      guess.NameLength = static_cast<uint32_t>(nameLength);
+      guess.Next = NextLineSlot(p, nameLength, NextLineSlots);
+      if (nameLength + 3 <= guess.Bytes.size()) {
+        std::memcpy(guess.Bytes.data(), p, guess.Bytes.size());
+        guess.Mask = (uint32_t{1} << (nameLength + 3)) - 1;
+      } else {
+        guess.Bytes[0] = 0;
+        guess.Mask = 1;
+      }
+      slot = guess.Next;
+    } else {
       // The object, which has no children, ends and a sibling's header follows: the sibling
       // stands at the object's depth, so its lines go on here for the rest of the loop. Not the
       // root's end, behind which nothing may follow. The end line's blanks are those of a
@@ -350,6 +377,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       }
       objectAt = next - begin_;
       p = p_;
+      slot = 0;
       continue;
     }
     room();

@@ -175,6 +175,25 @@ inline uint32_t LineFeedsWithin(const uint8_t* p) {
 #endif
 }
 
+// A bit for each of the sixteen bytes at p that equals the byte at its place in `bytes`, the
+// first lowest. The plain twin compares a byte at a time.
+inline uint32_t SameBytesPlain(const uint8_t* p, const uint8_t* bytes) {
+  uint32_t same = 0;
+  for (size_t i = 0; i < 16; ++i)
+    if (p[i] == bytes[i]) same |= uint32_t{1} << i;
+  return same;
+}
+
+inline uint32_t SameBytes(const uint8_t* p, const uint8_t* bytes) {
+#if defined(__SSE2__)
+  return static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)))));
+#else
+  return SameBytesPlain(p, bytes);
+#endif
+}
+
 namespace scan_detail {
 // Eight bytes, the first in the lowest byte.
 inline uint64_t LoadEight(const uint8_t* p) {

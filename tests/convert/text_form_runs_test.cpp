@@ -532,6 +532,55 @@ TEST(PropertyLines, RunsOfLinesComeOutAsEachAlone) {
   }
 }
 
+// Objects that repeat their lines, so that each line's name is guessed from the line before it,
+// and objects that change them where the guess is wrong only past its name: a name one longer or
+// shorter, other blanks around "=", names too long to be guessed, and lines in another order.
+// Each comes out as the text whose lines have two blanks before "=", which no guess matches.
+TEST(PropertyLines, GuessedNamesComeOutAsThoseLookedFor) {
+  const std::vector<std::string> lines = {"Left = 27",
+                                          "Top = -1",
+                                          "Font.Height = 5",
+                                          "Caption = 'x'",
+                                          "Anchors = [akLeft, akTop]",
+                                          "Thirteen_char = clRed",
+                                          "Fourteen_chars = 9",
+                                          "AVeryLongPropertyName = True",
+                                          "OnClick = Control1Click"};
+  const std::vector<std::vector<std::string>> changes = {{},
+                                                         {},
+                                                         {"Lefty = 3"},
+                                                         {"Lef = 3"},
+                                                         {"Left =3"},
+                                                         {"Font.Heights = 6"},
+                                                         {"Font.Heigh = 6", "Top = 2"},
+                                                         {"Thirteen_chat = 4"},
+                                                         {"Fourteen_charz = 9"},
+                                                         {"AVeryLongPropertyNamf = 1"},
+                                                         {"end = 5"},
+                                                         {}};
+  for (const std::string& lineBreak : {std::string("\r\n"), std::string("\n")}) {
+    std::string text = "object A: TA" + lineBreak;
+    for (size_t k = 0; k < changes.size(); ++k) {
+      text += "  object B" + std::to_string(k) + ": TB" + lineBreak;
+      std::vector<std::string> body = lines;
+      // Each change takes the place of a line, and every third object swaps two of them.
+      for (size_t i = 0; i < changes[k].size(); ++i)
+        body[(k + 2 * i) % body.size()] = changes[k][i];
+      if (k % 3 == 2) std::swap(body[1], body[4]);
+      for (const std::string& line : body) text += "    " + line + lineBreak;
+      text += "  end" + lineBreak;
+    }
+    text += "end" + lineBreak + std::string(LineWindow, ' ');
+    std::string looked = text;
+    for (size_t at = looked.find(" = "); at != std::string::npos; at = looked.find(" = ", at + 4))
+      looked.replace(at, 3, "  = ");
+    ASSERT_NE(looked, text);
+    const std::string binary = Parsed(text);
+    ASSERT_EQ(binary.substr(0, 4), "TPF0") << binary;
+    EXPECT_EQ(binary, Parsed(looked)) << testing::PrintToString(lineBreak);
+  }
+}
+
 // A code page that keeps ASCII as it is but moves the other bytes, and one that takes the
 // backslash for a yen sign as Japanese code pages may.
 std::u16string HighBytesMoved(std::string_view text) {

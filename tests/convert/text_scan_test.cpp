@@ -60,6 +60,20 @@ TEST(TextScan, WindowScansAgreeWithTheirPlainTwins) {
           << place << " " << byte;
     }
   }
+  // Sixteen bytes against a pattern that differs from them at one place by every byte value.
+  for (size_t place = 0; place < 16; ++place) {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::vector<uint8_t> pattern(parts.begin(), parts.begin() + 16);
+      pattern[place] = static_cast<uint8_t>(byte);
+      const auto* bytes = reinterpret_cast<const uint8_t*>(parts.data());
+      ASSERT_EQ(SameBytes(bytes, pattern.data()), SameBytesPlain(bytes, pattern.data()))
+          << place << " " << byte;
+    }
+  }
+  // "Font.Height_09az" and "Left = 1\r\n  Top " share only the "t" of their first words.
+  EXPECT_EQ(SameBytes(reinterpret_cast<const uint8_t*>(parts.data()),
+                      reinterpret_cast<const uint8_t*>(lines.data())),
+            uint32_t{1} << 3);
   const std::vector<uint8_t> all(parts.begin(), parts.begin() + NameWindow);
   EXPECT_EQ(NamePartsWithin(all.data()), NameWindow);  // a run past the window
   const std::vector<uint8_t> text(lines.begin(), lines.begin() + NameWindow);
