@@ -5,6 +5,7 @@
 
 #include "convert/errors.h"
 #include "convert/reader.h"
+#include "convert/text_form/byte_strings.h"
 #include "convert/text_form/hex_pairs.h"
 
 namespace quillon {
@@ -74,6 +75,15 @@ uint8_t WordTag(const uint8_t* name, size_t length) {
 // for an object's two list ends and its sibling's header, two names with their windows.
 constexpr size_t InPlaceLineBytes = 2 * NameWindow + 4;
 constexpr size_t InPlaceRoom = 4096;
+
+// The slot of the line behind a line whose name of `length` bytes is at `name`, from its first
+// eight bytes and its length; names that share a slot only find their guesses wrong more often.
+uint32_t NextLineSlot(const uint8_t* name, size_t length, size_t slots) {
+  const uint64_t head = scan_detail::LoadEight(name) &
+                        (length >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * length)) - 1);
+  return static_cast<uint32_t>(((head ^ length) * 0x9E3779B97F4A7C15u) >> 58) %
+         static_cast<uint32_t>(slots);
+}
 
 }  // namespace
 
@@ -304,14 +314,22 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
   const uint8_t* p = p_;
   const uint8_t* const end = end_;
   if (end - p < static_cast<ptrdiff_t>(LineWindow)) return;
+  // The last line's first byte that has a window behind it.
+  const uint8_t* const last = end - LineWindow;
   uint8_t* start = sink_.Ready(InPlaceRoom);
   uint8_t* out = start;
-  uint8_t* roomEnd = start + InPlaceRoom;
-  const auto room = [&] {
-    if (static_cast<size_t>(roomEnd - out) >= InPlaceLineBytes) return;
-    sink_.Commit(static_cast<size_t>(out - start));
+  // Where the room no longer holds the most a line writes.
+  uint8_t* roomFull = start + (InPlaceRoom - InPlaceLineBytes);
+  // The slot of the line guessed next; the first line of an object's properties has its own.
+  uint32_t slot = 0;
+  const auto ready = [&] {
     start = out = sink_.Ready(InPlaceRoom);
-    roomEnd = start + InPlaceRoom;
+    roomFull = start + (InPlaceRoom - InPlaceLineBytes);
+  };
+  const auto room = [&] {
+    if (out <= roomFull) return;
+    sink_.Commit(static_cast<size_t>(out - start));
+    ready();
   };
   // The routine reads on from `at`, behind what is in place.
   const auto plain = [&](const uint8_t* at, const auto& parse) {
@@ -319,29 +337,46 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     p_ = at;
     parse();
     p = LineBlanksEnd(p_, end);
-    start = out = sink_.Ready(InPlaceRoom);
-    roomEnd = start + InPlaceRoom;
+    ready();
   };
   for (;;) {
-    if (end - p < static_cast<ptrdiff_t>(LineWindow) || !HasClass(*p, cc::NameStart)) break;
+    if (p > last || !HasClass(*p, cc::NameStart)) break;
     // The line's end is looked for apart from its pieces, so that the next line is read while
     // this one still is, not after it.
     const uint32_t feeds = LineFeedsWithin(p);
     const auto nextLine = [&](const uint8_t* valueEnd) {
       return NextLineStart(valueEnd, p, feeds, end);
     };
-    const size_t nameLength = NamePartsWithin(p);
-    if (nameLength == NameWindow || std::memcmp(p + nameLength, " = ", 3) != 0) {
+    // The name and " = " the line after the last one's name held when last met, which are then
+    // those of this line; otherwise the name is looked for, and learned. A name that runs past
+    // the window is followed by no " = " right behind it, and one that fills the window is copied
+    // whole with it.
+    NextLine& guess = nextLines_[slot];
+    size_t nameLength = guess.NameLength;
+    if ((SameBytes(p, guess.Bytes.data()) & guess.Mask) == guess.Mask) {
+      slot = guess.Next;
+    } else if (nameLength = NamePartsWithin(p); std::memcmp(p + nameLength, " = ", 3) == 0) {
+      guess.NameLength = static_cast<uint32_t>(nameLength);
+      guess.Next = NextLineSlot(p, nameLength, NextLineSlots);
+      if (nameLength + 3 <= guess.Bytes.size()) {
+        std::memcpy(guess.Bytes.data(), p, guess.Bytes.size());
+        guess.Mask = (uint32_t{1} << (nameLength + 3)) - 1;
+      } else {
+        guess.Bytes[0] = 0;
+        guess.Mask = 1;
+      }
+      slot = guess.Next;
+    } else {
       // The object, which has no children, ends and a sibling's header follows: the sibling
       // stands at the object's depth, so its lines go on here for the rest of the loop. Not the
-      // root's end, behind which nothing may follow.
-      if (nameLength != 3 || depth_ < 2) break;
-      p_ = p;
-      const uint8_t* next = EndLineEnd();
+      // root's end, behind which nothing may follow. The end line's blanks are those of a
+      // line's last piece; a line at the next that begins with "=", which makes "end" a
+      // property's name, is no child's header.
+      if (nameLength != 3 || depth_ < 2 || std::memcmp(p, "end", 3) != 0) break;
+      const uint8_t* next = nextLine(p + 3);
       Header sibling;
       p_ = next;
-      if (next == nullptr || end - next < static_cast<ptrdiff_t>(LineWindow) ||
-          !ChildHeaderInPlace(sibling)) {
+      if (end - next < static_cast<ptrdiff_t>(LineWindow) || !ChildHeaderInPlace(sibling)) {
         p_ = p;
         break;
       }
@@ -356,6 +391,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       }
       objectAt = next - begin_;
       p = p_;
+      slot = 0;
       continue;
     }
     room();
@@ -380,8 +416,12 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
         p = nextLine(number.End);
         continue;
       }
-      const auto magnitude =
-          static_cast<int64_t>(scan_detail::EightDigitsValue(word << (64 - 8 * count)));
+      uint64_t digitsValue = 0;
+      if (count <= 4) [[likely]]
+        digitsValue = scan_detail::ShortDigitsValue(word, count);
+      else
+        digitsValue = scan_detail::EightDigitsValue(word << (64 - 8 * count));
+      const auto magnitude = static_cast<int64_t>(digitsValue);
       out += PutSmallInteger(out, c == '-' ? -magnitude : magnitude);
       p = nextLine(digits + count);
       continue;
@@ -407,7 +447,24 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       continue;
     }
     if (c == '\'') {
-      plain(value, [this] { ParseString(); });
+      // Most strings are assembled at once; the others are left to their routine, which then
+      // takes them from the start.
+      sink_.Commit(static_cast<size_t>(out - start));
+      const AssembledString assembled =
+          AssembleByteString(value, end, sink_, options_.Utf8Strings ? 127 : 255);
+      const uint8_t* stringEnd = assembled.End;
+      if (stringEnd == nullptr) {
+        p_ = value;
+        if (assembled.Wide)
+          ParseWideString();
+        else
+          ParseString();
+        stringEnd = p_;
+      }
+      // The line feeds found are those of the first NameWindow bytes of the line.
+      p = stringEnd - p < static_cast<ptrdiff_t>(NameWindow) ? nextLine(stringEnd)
+                                                             : LineBlanksEnd(stringEnd, end);
+      ready();
       continue;
     }
     if (c != '[' || !HasClass(value[1], cc::NameStart)) {
@@ -442,6 +499,15 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
   }
   sink_.Commit(static_cast<size_t>(out - start));
   p_ = p;
+}
+
+// A string that must be wide, gathered as units at once, which reports any fault further on as
+// the bytes would.
+void TextFormParser::ParseWideString() {
+  units_.clear();
+  ansiRun_.clear();
+  GatherString(true);
+  WriteWideString();
 }
 
 void TextFormParser::FailNameTooLong(std::string_view name, int64_t at) const {

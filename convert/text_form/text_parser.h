@@ -161,6 +161,7 @@ class TextFormParser {
   bool ParseSpecialNumber(bool negative);
   int64_t ParseIntegerOnly(std::string_view what);
   void ParseString();
+  void ParseWideString();
   void GatherString(bool wide);
   void FlushAnsiRun();
   void WriteByteString(size_t at);
@@ -186,6 +187,19 @@ class TextFormParser {
   // Whether the code page gives every ASCII byte its own value, asked once when a wide string
   // first holds a run: -1 until then.
   int8_t asciiKept_ = -1;
+
+  // The property line that followed a line of each name when last met, which the loop of lines
+  // looks for first, since the objects of a form repeat their properties in the same order: its
+  // name and " = " in the first bytes, a bit for each of those, the name's length and the slot of
+  // the line behind it. A slot never met holds a zero byte no line begins with.
+  struct alignas(16) NextLine {
+    std::array<uint8_t, 16> Bytes{};
+    uint32_t Mask = 1;
+    uint32_t NameLength = 0;
+    uint32_t Next = 0;
+  };
+  static constexpr size_t NextLineSlots = 64;
+  std::array<NextLine, NextLineSlots> nextLines_{};
 };
 
 }  // namespace quillon

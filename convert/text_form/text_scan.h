@@ -176,6 +176,25 @@ inline uint32_t LineFeedsWithin(const uint8_t* p) {
 #endif
 }
 
+// A bit for each of the sixteen bytes at p that equals the byte at its place in `bytes`, the
+// first lowest. The plain twin compares a byte at a time.
+inline uint32_t SameBytesPlain(const uint8_t* p, const uint8_t* bytes) {
+  uint32_t same = 0;
+  for (size_t i = 0; i < 16; ++i)
+    if (p[i] == bytes[i]) same |= uint32_t{1} << i;
+  return same;
+}
+
+inline uint32_t SameBytes(const uint8_t* p, const uint8_t* bytes) {
+#if defined(__SSE2__)
+  return static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)))));
+#else
+  return SameBytesPlain(p, bytes);
+#endif
+}
+
 namespace scan_detail {
 // Eight bytes, the first in the lowest byte.
 inline uint64_t LoadEight(const uint8_t* p) {
@@ -199,6 +218,13 @@ inline uint64_t EightDigitsValue(uint64_t x) {
   x = ((x & 0x0F0F0F0F0F0F0F0Fu) * 2561) >> 8;
   x = ((x & 0x00FF00FF00FF00FFu) * 6553601) >> 16;
   return ((x & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32;
+}
+// The same for a run of one to four digits, the numbers of most property lines: moved up behind
+// zeros to fill four bytes, the bytes behind it falling out, they need the pairs and the fours
+// alone.
+inline uint64_t ShortDigitsValue(uint64_t x, unsigned count) {
+  x = (((x << (32 - 8 * count)) & 0x0F0F0F0Fu) * 2561) >> 8;
+  return (((x & 0x00FF00FFu) * 6553601) >> 16) & 0xFFFFu;
 }
 inline constexpr uint64_t Tens[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 }  // namespace scan_detail

@@ -484,8 +484,8 @@ void ExpectSameWhereverTheTextEnds(const std::string& text) {
 // beyond it, comes out the same, faults and their places included. Each kind's bounds: integers of
 // one, two and four bytes and of more than eight digits, the Pascal words and INF or NAN, names and
 // identifiers that fill a window or run past it, sets the in-place way leaves at each of its names,
-// values of the other kinds, headers with a child position and end lines that are properties'
-// names.
+// values of the other kinds, strings that end on the line, past the window, on the next line, or
+// are wide or malformed, headers with a child position and end lines that are properties' names.
 TEST(PropertyLines, InPlaceAgreesWithThePlainWayWhereverTheTextEnds) {
   const std::string full(31, 'n'), past(32, 'm');
   const std::string lines[] = {"Left = 27",
@@ -533,6 +533,7 @@ TEST(PropertyLines, InPlaceAgreesWithThePlainWayWhereverTheTextEnds) {
                                full + " = 1",
                                past + " = 1",
                                full + " = " + full,
+                               past + " = " + full,
                                "Anchors = [akLeft, akTop, akRight]",
                                "P = [a]",
                                "P = [a,b]",
@@ -547,6 +548,12 @@ TEST(PropertyLines, InPlaceAgreesWithThePlainWayWhereverTheTextEnds) {
                                "P = [" + full + ", " + past + "]",
                                "P = [" + past + "]",
                                "Caption = 'x'",
+                               "P = 'it''s' ",
+                               "P = 'x'#300",
+                               "P = 'ab",
+                               "P = 'a' +\r\n  'b'",
+                               "P = '" + full + past + full + "'",
+                               past + " = '" + full + "'",
                                "P = (1 2)",
                                "P = {0A}",
                                "P = <>",
@@ -748,6 +755,55 @@ TEST(PropertyLines, RunsOfLinesComeOutAsEachAlone) {
     std::string body = lines[0];
     for (size_t i = 1; i < std::size(lines); ++i) body += lineBreak + lines[i];
     EXPECT_EQ(Parsed(InObject(body) + std::string(LineWindow, ' ')), expected);
+  }
+}
+
+// Objects that repeat their lines, so that each line's name is guessed from the line before it,
+// and objects that change them where the guess is wrong only past its name: a name one longer or
+// shorter, other blanks around "=", names too long to be guessed, and lines in another order.
+// Each comes out as the text whose lines have two blanks before "=", which no guess matches.
+TEST(PropertyLines, GuessedNamesComeOutAsThoseLookedFor) {
+  const std::vector<std::string> lines = {"Left = 27",
+                                          "Top = -1",
+                                          "Font.Height = 5",
+                                          "Caption = 'x'",
+                                          "Anchors = [akLeft, akTop]",
+                                          "Thirteen_char = clRed",
+                                          "Fourteen_chars = 9",
+                                          "AVeryLongPropertyName = True",
+                                          "OnClick = Control1Click"};
+  const std::vector<std::vector<std::string>> changes = {{},
+                                                         {},
+                                                         {"Lefty = 3"},
+                                                         {"Lef = 3"},
+                                                         {"Left =3"},
+                                                         {"Font.Heights = 6"},
+                                                         {"Font.Heigh = 6", "Top = 2"},
+                                                         {"Thirteen_chat = 4"},
+                                                         {"Fourteen_charz = 9"},
+                                                         {"AVeryLongPropertyNamf = 1"},
+                                                         {"end = 5"},
+                                                         {}};
+  for (const std::string& lineBreak : {std::string("\r\n"), std::string("\n")}) {
+    std::string text = "object A: TA" + lineBreak;
+    for (size_t k = 0; k < changes.size(); ++k) {
+      text += "  object B" + std::to_string(k) + ": TB" + lineBreak;
+      std::vector<std::string> body = lines;
+      // Each change takes the place of a line, and every third object swaps two of them.
+      for (size_t i = 0; i < changes[k].size(); ++i)
+        body[(k + 2 * i) % body.size()] = changes[k][i];
+      if (k % 3 == 2) std::swap(body[1], body[4]);
+      for (const std::string& line : body) text += "    " + line + lineBreak;
+      text += "  end" + lineBreak;
+    }
+    text += "end" + lineBreak + std::string(LineWindow, ' ');
+    std::string looked = text;
+    for (size_t at = looked.find(" = "); at != std::string::npos; at = looked.find(" = ", at + 4))
+      looked.replace(at, 3, "  = ");
+    ASSERT_NE(looked, text);
+    const std::string binary = Parsed(text);
+    ASSERT_EQ(binary.substr(0, 4), "TPF0") << binary;
+    EXPECT_EQ(binary, Parsed(looked)) << testing::PrintToString(lineBreak);
   }
 }
 

@@ -61,6 +61,20 @@ TEST(TextScan, WindowScansAgreeWithTheirPlainTwins) {
           << place << " " << byte;
     }
   }
+  // Sixteen bytes against a pattern that differs from them at one place by every byte value.
+  for (size_t place = 0; place < 16; ++place) {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::vector<uint8_t> pattern(parts.begin(), parts.begin() + 16);
+      pattern[place] = static_cast<uint8_t>(byte);
+      const auto* bytes = reinterpret_cast<const uint8_t*>(parts.data());
+      ASSERT_EQ(SameBytes(bytes, pattern.data()), SameBytesPlain(bytes, pattern.data()))
+          << place << " " << byte;
+    }
+  }
+  // "Font.Height_09az" and "Left = 1\r\n  Top " share only the "t" of their first words.
+  EXPECT_EQ(SameBytes(reinterpret_cast<const uint8_t*>(parts.data()),
+                      reinterpret_cast<const uint8_t*>(lines.data())),
+            uint32_t{1} << 3);
   const std::vector<uint8_t> all(parts.begin(), parts.begin() + NameWindow);
   EXPECT_EQ(NamePartsWithin(all.data()), NameWindow);  // a run past the window
   const std::vector<uint8_t> text(lines.begin(), lines.begin() + NameWindow);
@@ -86,6 +100,22 @@ TEST(TextScan, NextLineStartsWhereTheBlanksEnd) {
           ASSERT_EQ(NextLineStart(window + pieceEnd, window, feeds, end),
                     LineBlanksEnd(window + pieceEnd, end))
               << testing::PrintToString(lineEnd + indent + next) << " " << pieceEnd;
+      }
+    }
+  }
+}
+
+// Every run of one to four digits, leading zeros included, with any bytes behind it: the short
+// way gives what the eight-digit way gives.
+TEST(TextScan, ShortRunsOfDigitsAreValuedAsEightAre) {
+  for (unsigned count = 1; count <= 4; ++count) {
+    for (unsigned number = 0; number < scan_detail::Tens[count]; ++number) {
+      for (const uint64_t behind : {uint64_t{0}, ~uint64_t{0}, uint64_t{0x3939393939393939u}}) {
+        uint64_t word = behind << (8 * count);
+        for (unsigned i = 0, rest = number; i < count; ++i, rest /= 10)
+          word |= uint64_t{'0' + rest % 10} << (8 * (count - 1 - i));
+        ASSERT_EQ(scan_detail::ShortDigitsValue(word, count), number) << count;
+        ASSERT_EQ(scan_detail::EightDigitsValue(word << (64 - 8 * count)), number) << count;
       }
     }
   }
