@@ -102,9 +102,9 @@ class Assembly {
   }
 
  private:
-  // Room beyond limit for the last block copy of up to 32 bytes and the byte after it, and for
+  // Room beyond limit for the last block copy of up to 64 bytes and the byte after it, and for
   // the short string's bytes moved by three when it turns out long.
-  static constexpr size_t Slack = 64;
+  static constexpr size_t Slack = 96;
   ByteSink& sink_;
   uint8_t* block_;
   uint8_t* start_;

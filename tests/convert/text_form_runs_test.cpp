@@ -145,8 +145,9 @@ TEST(QuotedRun, CopiesAgreeWithTheirPlainTwin) {
 // The stops of a block of runs and the count of a line's spaces against their plain twins, with
 // every byte at every place.
 TEST(QuotedRun, StopsAndSpacesAgreeWithTheirPlainTwins) {
-  const std::string run = "the form text converter it's quoted value, line and more text";
-  for (size_t place = 0; place < 32; ++place) {
+  const std::string run =
+      "the form text converter it's quoted value, line and more text, and a little more";
+  for (size_t place = 0; place < 64; ++place) {
     for (int byte = 0; byte < 256; ++byte) {
       std::vector<uint8_t> text = BytesOf(run), spaces(16, ' ');
       text[place] = static_cast<uint8_t>(byte);
