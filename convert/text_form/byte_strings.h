@@ -18,6 +18,8 @@ namespace quillon {
 struct AssembledString {
   const uint8_t* End = nullptr;
   bool Wide = false;
+  // Where the blanks after the string end, where that was seen on the way; nullptr otherwise.
+  const uint8_t* BlanksEnd = nullptr;
 };
 
 // p is at the string's first apostrophe or "#".

@@ -142,8 +142,9 @@ struct RunsStop {
   const uint8_t* At;
   bool InRun;
   // After a run: the string ends at At, a line end whose next line goes on with neither a "+"
-  // nor a blank after its indentation.
+  // nor a blank after its indentation; that line's first byte is then Next.
   bool Ends = false;
+  const uint8_t* Next = nullptr;
 };
 inline constexpr ptrdiff_t JoinedRunsMargin = 96;
 
@@ -201,10 +202,10 @@ inline RunsStop JoinedRuns(const uint8_t* p, const uint8_t* end, uint8_t*& out,
     } else {
       // Most strings end at a line end, told here from the next line's first byte after its
       // indentation; a "+" there or blanks of another kind are left to the plain way.
-      const uint8_t next = close[3 + LeadingSpaces(close + 3)];
-      const bool ends = (joint & 0xFFFF) == (uint64_t{'\r'} | uint64_t{'\n'} << 8) && next != '+' &&
-                        !char_class::Has(next, char_class::Blank);
-      return {close + 1, false, ends};
+      const uint8_t* next = close + 3 + LeadingSpaces(close + 3);
+      const bool ends = (joint & 0xFFFF) == (uint64_t{'\r'} | uint64_t{'\n'} << 8) &&
+                        *next != '+' && !char_class::Has(*next, char_class::Blank);
+      return {close + 1, false, ends, next};
     }
   }
   return {p, true};

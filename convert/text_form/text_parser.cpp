@@ -709,11 +709,13 @@ void TextFormParser::ParseList() {
       break;
     }
     // Most lists are of strings: those go to their routine at once, not through the choice of a
-    // value's kind, whose blanks are already passed.
-    if (Is('\'') || Is('#'))
-      ParseString();
-    else
+    // value's kind, whose blanks are already passed; the blanks after one are passed at once where
+    // the string's end was told from the next line.
+    if (Is('\'') || Is('#')) {
+      if (const uint8_t* next = ParseString()) p_ = next;
+    } else {
       ParseValue({});
+    }
   }
   sink_.Put(0);
   LeaveLevel();

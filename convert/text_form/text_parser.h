@@ -149,7 +149,9 @@ class TextFormParser {
   [[noreturn]] void FailOutOfRange(int64_t at, std::string_view kind) const;
   bool ParseSpecialNumber(bool negative);
   int64_t ParseIntegerOnly(std::string_view what);
-  void ParseString();
+  // A string from its first apostrophe or "#"; returns where the blanks after it end where that
+  // was seen on the way, nullptr otherwise.
+  const uint8_t* ParseString();
   void GatherString(bool wide);
   void FlushAnsiRun();
   void WriteByteString(size_t at);

@@ -167,9 +167,9 @@ bool AppendUtf8(std::u16string_view units, std::string& utf8) {
 }
 
 // The string whose last piece ends at end, or nothing where it is too long.
-AssembledString Finished(Assembly& string, const uint8_t* end) {
+AssembledString Finished(Assembly& string, const uint8_t* end, const uint8_t* blanksEnd = nullptr) {
   if (!string.Finish()) return {};
-  return {end};
+  return {end, false, blanksEnd};
 }
 
 }  // namespace
@@ -183,7 +183,7 @@ AssembledString AssembleByteString(const uint8_t* p, const uint8_t* end, ByteSin
       for (;;) {
         const RunsStop stop = JoinedRuns(p, end, string.Out(), string.Limit(), narrowCeiling);
         p = stop.At;
-        if (stop.Ends) return Finished(string, p);
+        if (stop.Ends) return Finished(string, p, stop.Next);
         if (!stop.InRun) break;
         p = CopyQuotedRun(p, end, string.Out(), string.Limit());
         if (p == end) return {};
@@ -254,12 +254,12 @@ AssembledString AssembleByteStringPlain(const uint8_t* p, const uint8_t* end, By
 
 // Most strings hold no code above 255 and are gathered once as bytes; one that must be wide is
 // gathered again as UTF-16 units.
-void TextFormParser::ParseString() {
+const uint8_t* TextFormParser::ParseString() {
   const AssembledString assembled =
       AssembleByteString(p_, end_, sink_, options_.Utf8Strings ? 127 : 255);
   if (assembled.End != nullptr) {
     p_ = assembled.End;
-    return;
+    return assembled.BlanksEnd;
   }
   // Gathered as units straight away, which reports any fault further on as the bytes would.
   if (assembled.Wide) {
@@ -267,7 +267,7 @@ void TextFormParser::ParseString() {
     ansiRun_.clear();
     GatherString(true);
     WriteWideString();
-    return;
+    return nullptr;
   }
   const uint8_t* start = p_;
   const size_t at = sink_.Size();
@@ -277,7 +277,7 @@ void TextFormParser::ParseString() {
   const bool wide = highestCode_ > 255 || (options_.Utf8Strings && highestCode_ > 127);
   if (!wide) {
     WriteByteString(at);
-    return;
+    return nullptr;
   }
   sink_.Shrink(at);
   const uint8_t* after = p_;
@@ -287,6 +287,7 @@ void TextFormParser::ParseString() {
   GatherString(true);
   p_ = after;
   WriteWideString();
+  return nullptr;
 }
 
 void TextFormParser::GatherString(bool wide) {

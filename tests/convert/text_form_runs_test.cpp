@@ -186,6 +186,10 @@ Assembled AssembleWith(Assemble assemble, const std::string& text, uint32_t ceil
   }
   result.Bytes.emplace(held.begin() + static_cast<ptrdiff_t>(before), held.end());
   result.End = static_cast<size_t>(end - bytes.data());
+  // The blanks' end told on the way is where the parser's own look finds it.
+  if (assembled.BlanksEnd != nullptr) {
+    EXPECT_EQ(assembled.BlanksEnd, BlanksEnd(end, bytes.data() + bytes.size())) << text;
+  }
   return result;
 }
 
