@@ -169,6 +169,39 @@ std::u16string ConvertToWide(iconv_t handle, std::string_view text) {
   return wide;
 }
 
+// The character of up to four bytes that begins at p, or nothing (Length 0) where the bytes are
+// no whole character: a stray continuation byte, a lead that no character has, a sequence cut
+// short, a longer form than the character needs, a surrogate or a code beyond U+10FFFF.
+struct Utf8Character {
+  uint32_t Code = 0;
+  int Length = 0;
+};
+Utf8Character Utf8CharacterAt(const unsigned char* p, const unsigned char* end) {
+  const unsigned lead = *p;
+  int length = 0;
+  uint32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07;
+  } else {
+    return {};
+  }
+  if (end - p < length) return {};
+  for (int i = 1; i < length; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return {};
+    code = code << 6 | (p[i] & 0x3Fu);
+  }
+  const uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+  if (code < least || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return {};
+  return {code, length};
+}
+
 // The character set and the numbers of the user's locale, loaded on their own for as long as
 // this lives and never made the process's locale: setlocale(LC_ALL, "") would load every
 // category, a dozen files. Where the environment names no locale that can be loaded, the
@@ -232,6 +265,31 @@ std::u16string CodesetToWide(std::string_view text, const std::string& codeset) 
   return converter.Usable() ? ConvertToWide(converter.Handle(), text) : WideFromBytes(text);
 }
 
+std::u16string Utf8ToWide(std::string_view text) {
+  std::u16string wide;
+  wide.reserve(text.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* end = p + text.size();
+  while (p != end) {
+    if (*p < 0x80) {
+      wide.push_back(*p++);
+      continue;
+    }
+    const Utf8Character character = Utf8CharacterAt(p, end);
+    if (character.Length == 0) {
+      wide.push_back(*p++);
+    } else if (character.Code < 0x10000) {
+      wide.push_back(static_cast<char16_t>(character.Code));
+      p += character.Length;
+    } else {
+      wide.push_back(static_cast<char16_t>(0xD800 + ((character.Code - 0x10000) >> 10)));
+      wide.push_back(static_cast<char16_t>(0xDC00 + (character.Code & 0x3FF)));
+      p += character.Length;
+    }
+  }
+  return wide;
+}
+
 std::string UserCodeset() {
   const UserLocale user;
   return user.Item(CODESET);
@@ -277,8 +335,10 @@ std::optional<std::string> ExactAnsiText(std::u16string_view text) {
 
 std::u16string AnsiToWide(std::string_view text) {
   static const std::string codeset = ConversionCodeset(UserCodeset());
+  static const bool utf8 = Normalized(codeset) == "UTF8";
   thread_local Converter converter(codeset, true);
-  return converter.Usable() ? ConvertToWide(converter.Handle(), text) : WideFromBytes(text);
+  if (!converter.Usable()) return WideFromBytes(text);
+  return utf8 ? Utf8ToWide(text) : ConvertToWide(converter.Handle(), text);
 }
 
 }  // namespace quillon::platform
