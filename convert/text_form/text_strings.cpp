@@ -373,7 +373,9 @@ void TextFormParser::FlushAnsiRun() {
       all[c] = static_cast<char>(c);
       widened[c] = static_cast<char16_t>(c);
     }
-    asciiKept_ = AnsiToWide(all) == widened ? 1 : 0;
+    std::u16string converted;
+    AnsiToWide(all, converted);
+    asciiKept_ = converted == widened ? 1 : 0;
   }
   if (ascii && asciiKept_ == 1) {
     // Widened in place: append from a range of bytes builds a temporary string of units first.
@@ -381,7 +383,7 @@ void TextFormParser::FlushAnsiRun() {
     units_.resize(at + ansiRun_.size());
     std::copy(ansiRun_.begin(), ansiRun_.end(), units_.begin() + static_cast<ptrdiff_t>(at));
   } else {
-    units_.append(AnsiToWide(ansiRun_));
+    AnsiToWide(ansiRun_, units_);
   }
   ansiRun_.clear();
 }

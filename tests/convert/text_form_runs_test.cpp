@@ -532,18 +532,14 @@ TEST(PropertyLines, RunsOfLinesComeOutAsEachAlone) {
 
 // A code page that keeps ASCII as it is but moves the other bytes, and one that takes the
 // backslash for a yen sign as Japanese code pages may.
-std::u16string HighBytesMoved(std::string_view text) {
-  std::u16string units;
+void HighBytesMoved(std::string_view text, std::u16string& units) {
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     units.push_back(static_cast<char16_t>(byte < 0x80 ? byte : byte + 0x100));
   }
-  return units;
 }
-std::u16string BackslashAsYen(std::string_view text) {
-  std::u16string units;
+void BackslashAsYen(std::string_view text, std::u16string& units) {
   for (char c : text) units.push_back(c == '\\' ? u'\u00A5' : static_cast<char16_t>(c));
-  return units;
 }
 
 // The raw runs of a wide string: ASCII kept as it is only where the code page keeps all of it,

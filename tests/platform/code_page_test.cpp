@@ -156,8 +156,13 @@ TEST(CodesetToWide, ReadsTheSetAndKeepsTheBytesItCannotRead) {
 TEST(Utf8ToWide, ReadsAsIconvReadsUtf8) {
   const unsigned char tails[] = {0x00, 0x41, 0x7F, 0x80, 0x81, 0x8F, 0x90, 0x9F,
                                  0xA0, 0xBF, 0xC0, 0xC2, 0xE0, 0xF0, 0xFF};
+  // Behind units already there, which stay.
   const auto check = [](const std::string& text) {
-    ASSERT_EQ(Utf8ToWide(text), CodesetToWide(text, "UTF-8"));
+    const std::u16string before = u"\u263A";
+    std::u16string wide = before, expected = before;
+    Utf8ToWide(text, wide);
+    expected.append(CodesetToWide(text, "UTF-8"));
+    ASSERT_EQ(wide, expected);
   };
   for (int lead = 0; lead < 256; ++lead) {
     SCOPED_TRACE(lead);
