@@ -146,7 +146,7 @@ struct RunsStop {
   bool Ends = false;
   const uint8_t* Next = nullptr;
 };
-inline constexpr ptrdiff_t JoinedRunsMargin = 96;
+inline constexpr ptrdiff_t JoinedRunsMargin = 136;
 
 inline RunsStop JoinedRuns(const uint8_t* p, const uint8_t* end, uint8_t*& out,
                            const uint8_t* limit, uint32_t ceiling) {
@@ -155,7 +155,10 @@ inline RunsStop JoinedRuns(const uint8_t* p, const uint8_t* end, uint8_t*& out,
       uint64_t{' '} | uint64_t{'+'} << 8 | uint64_t{'\r'} << 16 | uint64_t{'\n'} << 24;
   // The stops from p on as far as they are known, none where they are still to be found from p:
   // those of a window of sixty-four bytes, found once and shifted along as the runs and joints
-  // within it are passed, so that a joint costs no fresh look at the bytes behind it.
+  // within it are passed, so that a joint costs no fresh look at the bytes behind it. A line
+  // break looks at a fresh window from the next line's indentation on, whose width the look
+  // need not wait for: the old window mostly ends within that line, and whether it does would
+  // mostly be guessed wrong.
   uint64_t found = 0;
   while (end - p >= JoinedRunsMargin && out < limit) {
     std::memcpy(out, p, 32);
@@ -194,7 +197,7 @@ inline RunsStop JoinedRuns(const uint8_t* p, const uint8_t* end, uint8_t*& out,
       const int indent = LeadingSpaces(close + 5);
       if (close[5 + indent] != '\'') return {close + 1, false};
       p = close + 6 + indent;
-      found >>= 6 + indent;
+      found = StopBits(close + 6) >> indent;
     } else if ((joint & 0xFF) == '\'') {
       *out++ = '\'';
       p = close + 2;
