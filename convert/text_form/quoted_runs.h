@@ -92,10 +92,11 @@ inline const uint8_t* CopyQuotedRun(const uint8_t* p, const uint8_t* end, uint8_
 // bytes up to carriage return, which are rare and looked at again one by one.
 inline bool MayEndQuotedRun(uint8_t c) { return c == '\'' || c <= '\r'; }
 
-// A bit for each of the sixty-four bytes at p that may end a quoted run.
+// A bit for each of the 16 × Blocks bytes at p that may end a quoted run.
+template <int Blocks = 4>
 inline uint64_t StopBitsPlain(const uint8_t* p) {
   uint64_t found = 0;
-  for (int i = 0; i < 64; ++i) found |= uint64_t{MayEndQuotedRun(p[i])} << i;
+  for (int i = 0; i < 16 * Blocks; ++i) found |= uint64_t{MayEndQuotedRun(p[i])} << i;
   return found;
 }
 
@@ -107,9 +108,10 @@ inline int LeadingSpacesPlain(const uint8_t* p) {
 }
 
 #if defined(__SSE2__)
+template <int Blocks = 4>
 inline uint64_t StopBits(const uint8_t* p) {
   uint64_t found = 0;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < Blocks; ++i) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
     const __m128i control = _mm_set1_epi8('\r');
     const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\'')),
@@ -126,7 +128,10 @@ inline int LeadingSpaces(const uint8_t* p) {
   return std::countr_zero(~spaces | 0x10000u);
 }
 #else
-inline uint64_t StopBits(const uint8_t* p) { return StopBitsPlain(p); }
+template <int Blocks = 4>
+inline uint64_t StopBits(const uint8_t* p) {
+  return StopBitsPlain<Blocks>(p);
+}
 inline int LeadingSpaces(const uint8_t* p) { return LeadingSpacesPlain(p); }
 #endif
 
@@ -162,8 +167,10 @@ inline RunsStop JoinedRuns(const uint8_t* p, const uint8_t* end, uint8_t*& out,
   uint64_t found = 0;
   while (end - p >= JoinedRunsMargin && out < limit) {
     std::memcpy(out, p, 32);
+    // Most strings and runs end within thirty-two bytes, which are looked at first.
     if (found == 0) {
-      found = StopBits(p);
+      found = StopBits<2>(p);
+      if (found == 0) found = StopBits<2>(p + 32) << 32;
       if (found == 0) {
         std::memcpy(out + 32, p + 32, 32);
         p += 64;

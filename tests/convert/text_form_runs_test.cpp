@@ -153,6 +153,7 @@ TEST(QuotedRun, StopsAndSpacesAgreeWithTheirPlainTwins) {
       text[place] = static_cast<uint8_t>(byte);
       spaces[place % 16] = static_cast<uint8_t>(byte);
       ASSERT_EQ(StopBits(text.data()), StopBitsPlain(text.data())) << place << " " << byte;
+      ASSERT_EQ(StopBits<2>(text.data()), StopBitsPlain<2>(text.data())) << place << " " << byte;
       ASSERT_EQ(LeadingSpaces(spaces.data()), LeadingSpacesPlain(spaces.data()))
           << place << " " << byte;
     }
