@@ -169,7 +169,7 @@ bool AppendUtf8(std::u16string_view units, std::string& utf8) {
 // The string whose last piece ends at end, or nothing where it is too long.
 AssembledString Finished(Assembly& string, const uint8_t* end, const uint8_t* blanksEnd = nullptr) {
   if (!string.Finish()) return {};
-  return {end, false, blanksEnd};
+  return {end, blanksEnd};
 }
 
 }  // namespace
@@ -200,7 +200,7 @@ AssembledString AssembleByteString(const uint8_t* p, const uint8_t* end, ByteSin
     } else {
       const Code code = TakeCode(p + 1, end);
       if (code.End == nullptr) return {};
-      if (code.Value > narrowCeiling) return {nullptr, true};
+      if (code.Value > narrowCeiling) return {nullptr, p};
       string.Put(static_cast<uint8_t>(code.Value));
       p = code.End;
     }
@@ -220,7 +220,7 @@ AssembledString AssembleByteStringPlain(const uint8_t* p, const uint8_t* end, By
       if (*p == '#') {
         const Code code = TakeCode(p + 1, end);
         if (code.End == nullptr) return {};
-        if (code.Value > narrowCeiling) return {nullptr, true};
+        if (code.Value > narrowCeiling) return {nullptr, p};
         bytes.push_back(static_cast<char>(code.Value));
         p = code.End;
         continue;
@@ -259,10 +259,10 @@ const uint8_t* TextFormParser::ParseString() {
       AssembleByteString(p_, end_, sink_, options_.Utf8Strings ? 127 : 255);
   if (assembled.End != nullptr) {
     p_ = assembled.End;
-    return assembled.BlanksEnd;
+    return assembled.BlanksEnd();
   }
   // Gathered as units straight away, which reports any fault further on as the bytes would.
-  if (assembled.Wide) {
+  if (assembled.Wide()) {
     units_.clear();
     ansiRun_.clear();
     GatherString(true);

@@ -180,7 +180,7 @@ Assembled AssembleWith(Assemble assemble, const std::string& text, uint32_t ceil
   const uint8_t* end = assembled.End;
   const std::vector<uint8_t> held = SinkBytes(sink);
   Assembled result;
-  result.Wide = assembled.Wide;
+  result.Wide = assembled.Wide();
   if (end == nullptr) {
     EXPECT_EQ(held.size(), before) << "the sink is left as it was";
     return result;
@@ -188,8 +188,8 @@ Assembled AssembleWith(Assemble assemble, const std::string& text, uint32_t ceil
   result.Bytes.emplace(held.begin() + static_cast<ptrdiff_t>(before), held.end());
   result.End = static_cast<size_t>(end - bytes.data());
   // The blanks' end told on the way is where the parser's own look finds it.
-  if (assembled.BlanksEnd != nullptr) {
-    EXPECT_EQ(assembled.BlanksEnd, BlanksEnd(end, bytes.data() + bytes.size())) << text;
+  if (assembled.BlanksEnd() != nullptr) {
+    EXPECT_EQ(assembled.BlanksEnd(), BlanksEnd(end, bytes.data() + bytes.size())) << text;
   }
   return result;
 }
