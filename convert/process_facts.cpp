@@ -11,12 +11,13 @@ std::string Latin1FromWide(std::u16string_view text) {
   return ansi;
 }
 
-std::u16string WideFromLatin1(std::string_view text) {
+void WideFromLatin1(std::string_view text, std::u16string& wide) {
   // Sized at once, so that the loop has no check of room and is vectorised.
-  std::u16string wide(text.size(), u'\0');
+  const size_t at = wide.size();
+  wide.resize(at + text.size());
+  char16_t* out = wide.data() + at;
   for (size_t i = 0; i < text.size(); ++i)
-    wide[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
-  return wide;
+    out[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
 }
 }  // namespace
 

@@ -37,8 +37,9 @@ extern LargeBlockAdviceFunction AdviseLargeBlock;
 using MemoryCapFunction = int64_t (*)();
 extern MemoryCapFunction MemoryCap;
 
-// The other way: ANSI text as UTF-16, for the wide strings of a text form.
-using AnsiToWideFunction = std::u16string (*)(std::string_view text);
+// The other way: ANSI text as UTF-16, for the wide strings of a text form, appended to wide so
+// that a string's runs need no string of their own each.
+using AnsiToWideFunction = void (*)(std::string_view text, std::u16string& wide);
 extern AnsiToWideFunction AnsiToWide;
 
 }  // namespace quillon

@@ -101,7 +101,7 @@ std::string WideToAnsi(std::u16string_view text);
 // nothing when one would become a look-alike or the default character. A name that does not
 // convert exactly would name another file.
 std::optional<std::string> ExactAnsiText(std::u16string_view text);
-std::u16string AnsiToWide(std::string_view text);
+void AnsiToWide(std::string_view text, std::u16string& wide);
 
 // Asks the system to back a large memory block with large pages; only a hint.
 void AdviseLargeBlock(void* block, size_t size);

@@ -13,11 +13,16 @@
 namespace quillon {
 
 // Where the string ends (before the blanks after it), or End nullptr with the sink as it was;
-// then Wide tells that a code above narrowCeiling came before anything malformed, so that the
+// then Wide() tells that a code above narrowCeiling came before anything malformed, so that the
 // string can only be wide (or its code out of range).
 struct AssembledString {
   const uint8_t* End = nullptr;
-  bool Wide = false;
+  // With End: where the blanks after the string end, where that was seen on the way. Without: the
+  // "#" of the code that makes the string wide. Otherwise nullptr. Two pointers, so that the
+  // result comes back in registers.
+  const uint8_t* After = nullptr;
+  bool Wide() const { return End == nullptr && After != nullptr; }
+  const uint8_t* BlanksEnd() const { return End != nullptr ? After : nullptr; }
 };
 
 // p is at the string's first apostrophe or "#".

@@ -92,10 +92,11 @@ inline const uint8_t* CopyQuotedRun(const uint8_t* p, const uint8_t* end, uint8_
 // bytes up to carriage return, which are rare and looked at again one by one.
 inline bool MayEndQuotedRun(uint8_t c) { return c == '\'' || c <= '\r'; }
 
-// A bit for each of the thirty-two bytes at p that may end a quoted run.
-inline uint32_t StopBitsPlain(const uint8_t* p) {
-  uint32_t found = 0;
-  for (int i = 0; i < 32; ++i) found |= uint32_t{MayEndQuotedRun(p[i])} << i;
+// A bit for each of the 16 × Blocks bytes at p that may end a quoted run.
+template <int Blocks = 4>
+inline uint64_t StopBitsPlain(const uint8_t* p) {
+  uint64_t found = 0;
+  for (int i = 0; i < 16 * Blocks; ++i) found |= uint64_t{MayEndQuotedRun(p[i])} << i;
   return found;
 }
 
@@ -107,14 +108,15 @@ inline int LeadingSpacesPlain(const uint8_t* p) {
 }
 
 #if defined(__SSE2__)
-inline uint32_t StopBits(const uint8_t* p) {
-  uint32_t found = 0;
-  for (int i = 0; i < 2; ++i) {
+template <int Blocks = 4>
+inline uint64_t StopBits(const uint8_t* p) {
+  uint64_t found = 0;
+  for (int i = 0; i < Blocks; ++i) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
     const __m128i control = _mm_set1_epi8('\r');
     const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\'')),
                                       _mm_cmpeq_epi8(_mm_max_epu8(x, control), control));
-    found |= static_cast<uint32_t>(_mm_movemask_epi8(ends)) << (16 * i);
+    found |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(ends))} << (16 * i);
   }
   return found;
 }
@@ -126,7 +128,10 @@ inline int LeadingSpaces(const uint8_t* p) {
   return std::countr_zero(~spaces | 0x10000u);
 }
 #else
-inline uint32_t StopBits(const uint8_t* p) { return StopBitsPlain(p); }
+template <int Blocks = 4>
+inline uint64_t StopBits(const uint8_t* p) {
+  return StopBitsPlain<Blocks>(p);
+}
 inline int LeadingSpaces(const uint8_t* p) { return LeadingSpacesPlain(p); }
 #endif
 
@@ -134,7 +139,7 @@ inline int LeadingSpaces(const uint8_t* p) { return LeadingSpacesPlain(p); }
 // "+" continues ('a' +, then the next line's indentation and 'b') or by a doubled apostrophe
 // ('a''b'). JoinedRuns copies runs from p, just after an opening apostrophe, and takes such
 // joints while JoinedRunsMargin bytes remain before end and out is before limit; it writes up to
-// 32 bytes beyond limit. It stops inside a run (InRun, At the run's next byte, which may end
+// 64 bytes beyond limit. It stops inside a run (InRun, At the run's next byte, which may end
 // it) or at the byte after a closing apostrophe that no such joint follows: the string's end, a
 // code in hexadecimal, above ceiling or of more than three digits, codes in a row, or a line
 // break of another kind; where the string plainly ends there, Ends tells.
@@ -142,35 +147,44 @@ struct RunsStop {
   const uint8_t* At;
   bool InRun;
   // After a run: the string ends at At, a line end whose next line goes on with neither a "+"
-  // nor a blank after its indentation.
+  // nor a blank after its indentation; that line's first byte is then Next.
   bool Ends = false;
+  const uint8_t* Next = nullptr;
 };
-inline constexpr ptrdiff_t JoinedRunsMargin = 80;
+inline constexpr ptrdiff_t JoinedRunsMargin = 136;
 
 inline RunsStop JoinedRuns(const uint8_t* p, const uint8_t* end, uint8_t*& out,
                            const uint8_t* limit, uint32_t ceiling) {
   using namespace scan_detail;
   constexpr uint64_t LineBreak =
       uint64_t{' '} | uint64_t{'+'} << 8 | uint64_t{'\r'} << 16 | uint64_t{'\n'} << 24;
-  // The stops from p on as far as they are known; none where they are still to be found from p.
-  // Those after a run are found from just behind its closing apostrophe, so that the next run's
-  // stop is known without waiting for the joint's length; only once the joint is known to go on,
-  // since most strings end after their first run.
-  uint32_t found = 0;
+  // The stops from p on as far as they are known, none where they are still to be found from p:
+  // those of a window of sixty-four bytes, found once and shifted along as the runs and joints
+  // within it are passed, so that a joint costs no fresh look at the bytes behind it. A line
+  // break looks at a fresh window from the next line's indentation on, whose width the look
+  // need not wait for: the old window mostly ends within that line, and whether it does would
+  // mostly be guessed wrong.
+  uint64_t found = 0;
   while (end - p >= JoinedRunsMargin && out < limit) {
     std::memcpy(out, p, 32);
+    // Most strings and runs end within thirty-two bytes, which are looked at first.
     if (found == 0) {
-      found = StopBits(p);
+      found = StopBits<2>(p);
+      if (found == 0) found = StopBits<2>(p + 32) << 32;
       if (found == 0) {
-        p += 32;
-        out += 32;
+        std::memcpy(out + 32, p + 32, 32);
+        p += 64;
+        out += 64;
         continue;
       }
     }
     const int passed = std::countr_zero(found);
     const uint8_t* close = p + passed;
+    if (passed >= 32) std::memcpy(out + 32, p + 32, 32);
     out += passed;
     if (*close != '\'') return {close, true};
+    // The stops behind the closing apostrophe; the shift of up to 63 and the joint's in two.
+    found >>= passed;
     // The eight bytes after the closing apostrophe: "#", the digits and the apostrophe that
     // opens the next run; " +", the line end and the next line's spaces; or a doubled one.
     const uint64_t joint = LoadEight(close + 1);
@@ -185,23 +199,23 @@ inline RunsStop JoinedRuns(const uint8_t* p, const uint8_t* end, uint8_t*& out,
       if (value > ceiling) return {close + 1, false};
       *out++ = static_cast<uint8_t>(value);
       p = close + 3 + count;
-      found = StopBits(close + 1) >> (2 + count);
+      found >>= 3 + count;
     } else if ((joint & 0xFFFFFFFFu) == LineBreak) {
       const int indent = LeadingSpaces(close + 5);
       if (close[5 + indent] != '\'') return {close + 1, false};
       p = close + 6 + indent;
-      found = StopBits(close + 1) >> (5 + indent);
+      found = StopBits(close + 6) >> indent;
     } else if ((joint & 0xFF) == '\'') {
       *out++ = '\'';
       p = close + 2;
-      found = StopBits(close + 1) >> 1;
+      found >>= 2;
     } else {
       // Most strings end at a line end, told here from the next line's first byte after its
       // indentation; a "+" there or blanks of another kind are left to the plain way.
-      const uint8_t next = close[3 + LeadingSpaces(close + 3)];
-      const bool ends = (joint & 0xFFFF) == (uint64_t{'\r'} | uint64_t{'\n'} << 8) && next != '+' &&
-                        !char_class::Has(next, char_class::Blank);
-      return {close + 1, false, ends};
+      const uint8_t* next = close + 3 + LeadingSpaces(close + 3);
+      const bool ends = (joint & 0xFFFF) == (uint64_t{'\r'} | uint64_t{'\n'} << 8) &&
+                        *next != '+' && !char_class::Has(*next, char_class::Blank);
+      return {close + 1, false, ends, next};
     }
   }
   return {p, true};

@@ -455,7 +455,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       const uint8_t* stringEnd = assembled.End;
       if (stringEnd == nullptr) {
         p_ = value;
-        if (assembled.Wide)
+        if (assembled.Wide())
           ParseWideString();
         else
           ParseString();
@@ -499,15 +499,6 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
   }
   sink_.Commit(static_cast<size_t>(out - start));
   p_ = p;
-}
-
-// A string that must be wide, gathered as units at once, which reports any fault further on as
-// the bytes would.
-void TextFormParser::ParseWideString() {
-  units_.clear();
-  ansiRun_.clear();
-  GatherString(true);
-  WriteWideString();
 }
 
 void TextFormParser::FailNameTooLong(std::string_view name, int64_t at) const {
@@ -837,11 +828,13 @@ void TextFormParser::ParseList() {
       break;
     }
     // Most lists are of strings: those go to their routine at once, not through the choice of a
-    // value's kind, whose blanks are already passed.
-    if (Is('\'') || Is('#'))
-      ParseString();
-    else
+    // value's kind, whose blanks are already passed; the blanks after one are passed at once where
+    // the string's end was told from the next line.
+    if (Is('\'') || Is('#')) {
+      if (const uint8_t* next = ParseString()) p_ = next;
+    } else {
       ParseValue({});
+    }
   }
   sink_.Put(0);
   LeaveLevel();

@@ -160,7 +160,9 @@ class TextFormParser {
   [[noreturn]] void FailOutOfRange(int64_t at, std::string_view kind) const;
   bool ParseSpecialNumber(bool negative);
   int64_t ParseIntegerOnly(std::string_view what);
-  void ParseString();
+  // A string from its first apostrophe or "#"; returns where the blanks after it end where that
+  // was seen on the way, nullptr otherwise.
+  const uint8_t* ParseString();
   void ParseWideString();
   void GatherString(bool wide);
   void FlushAnsiRun();

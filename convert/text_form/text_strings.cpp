@@ -102,9 +102,9 @@ class Assembly {
   }
 
  private:
-  // Room beyond limit for the last block copy of up to 32 bytes and the byte after it, and for
+  // Room beyond limit for the last block copy of up to 64 bytes and the byte after it, and for
   // the short string's bytes moved by three when it turns out long.
-  static constexpr size_t Slack = 64;
+  static constexpr size_t Slack = 96;
   ByteSink& sink_;
   uint8_t* block_;
   uint8_t* start_;
@@ -167,9 +167,9 @@ bool AppendUtf8(std::u16string_view units, std::string& utf8) {
 }
 
 // The string whose last piece ends at end, or nothing where it is too long.
-AssembledString Finished(Assembly& string, const uint8_t* end) {
+AssembledString Finished(Assembly& string, const uint8_t* end, const uint8_t* blanksEnd = nullptr) {
   if (!string.Finish()) return {};
-  return {end};
+  return {end, blanksEnd};
 }
 
 }  // namespace
@@ -183,7 +183,7 @@ AssembledString AssembleByteString(const uint8_t* p, const uint8_t* end, ByteSin
       for (;;) {
         const RunsStop stop = JoinedRuns(p, end, string.Out(), string.Limit(), narrowCeiling);
         p = stop.At;
-        if (stop.Ends) return Finished(string, p);
+        if (stop.Ends) return Finished(string, p, stop.Next);
         if (!stop.InRun) break;
         p = CopyQuotedRun(p, end, string.Out(), string.Limit());
         if (p == end) return {};
@@ -200,7 +200,7 @@ AssembledString AssembleByteString(const uint8_t* p, const uint8_t* end, ByteSin
     } else {
       const Code code = TakeCode(p + 1, end);
       if (code.End == nullptr) return {};
-      if (code.Value > narrowCeiling) return {nullptr, true};
+      if (code.Value > narrowCeiling) return {nullptr, p};
       string.Put(static_cast<uint8_t>(code.Value));
       p = code.End;
     }
@@ -220,7 +220,7 @@ AssembledString AssembleByteStringPlain(const uint8_t* p, const uint8_t* end, By
       if (*p == '#') {
         const Code code = TakeCode(p + 1, end);
         if (code.End == nullptr) return {};
-        if (code.Value > narrowCeiling) return {nullptr, true};
+        if (code.Value > narrowCeiling) return {nullptr, p};
         bytes.push_back(static_cast<char>(code.Value));
         p = code.End;
         continue;
@@ -252,22 +252,27 @@ AssembledString AssembleByteStringPlain(const uint8_t* p, const uint8_t* end, By
   return {p};
 }
 
+// A string that must be wide, gathered as units at once, which reports any fault further on as
+// the bytes would.
+void TextFormParser::ParseWideString() {
+  units_.clear();
+  ansiRun_.clear();
+  GatherString(true);
+  WriteWideString();
+}
+
 // Most strings hold no code above 255 and are gathered once as bytes; one that must be wide is
 // gathered again as UTF-16 units.
-void TextFormParser::ParseString() {
+const uint8_t* TextFormParser::ParseString() {
   const AssembledString assembled =
       AssembleByteString(p_, end_, sink_, options_.Utf8Strings ? 127 : 255);
   if (assembled.End != nullptr) {
     p_ = assembled.End;
-    return;
+    return assembled.BlanksEnd();
   }
-  // Gathered as units straight away, which reports any fault further on as the bytes would.
-  if (assembled.Wide) {
-    units_.clear();
-    ansiRun_.clear();
-    GatherString(true);
-    WriteWideString();
-    return;
+  if (assembled.Wide()) {
+    ParseWideString();
+    return nullptr;
   }
   const uint8_t* start = p_;
   const size_t at = sink_.Size();
@@ -277,7 +282,7 @@ void TextFormParser::ParseString() {
   const bool wide = highestCode_ > 255 || (options_.Utf8Strings && highestCode_ > 127);
   if (!wide) {
     WriteByteString(at);
-    return;
+    return nullptr;
   }
   sink_.Shrink(at);
   const uint8_t* after = p_;
@@ -287,6 +292,7 @@ void TextFormParser::ParseString() {
   GatherString(true);
   p_ = after;
   WriteWideString();
+  return nullptr;
 }
 
 void TextFormParser::GatherString(bool wide) {
@@ -372,7 +378,9 @@ void TextFormParser::FlushAnsiRun() {
       all[c] = static_cast<char>(c);
       widened[c] = static_cast<char16_t>(c);
     }
-    asciiKept_ = AnsiToWide(all) == widened ? 1 : 0;
+    std::u16string converted;
+    AnsiToWide(all, converted);
+    asciiKept_ = converted == widened ? 1 : 0;
   }
   if (ascii && asciiKept_ == 1) {
     // Widened in place: append from a range of bytes builds a temporary string of units first.
@@ -380,7 +388,7 @@ void TextFormParser::FlushAnsiRun() {
     units_.resize(at + ansiRun_.size());
     std::copy(ansiRun_.begin(), ansiRun_.end(), units_.begin() + static_cast<ptrdiff_t>(at));
   } else {
-    units_.append(AnsiToWide(ansiRun_));
+    AnsiToWide(ansiRun_, units_);
   }
   ansiRun_.clear();
 }

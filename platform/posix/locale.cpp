@@ -136,15 +136,12 @@ std::string Converted(iconv_t handle, std::u16string_view text) {
 }
 
 // Without a converter each byte stands for the unit of its value.
-std::u16string WideFromBytes(std::string_view text) {
-  std::u16string wide;
+void WideFromBytes(std::string_view text, std::u16string& wide) {
   for (char c : text) wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
-  return wide;
 }
 
-std::u16string ConvertToWide(iconv_t handle, std::string_view text) {
+void ConvertToWide(iconv_t handle, std::string_view text, std::u16string& wide) {
   std::vector<char> input(text.begin(), text.end());
-  std::u16string wide;
   std::array<char, 1024> block;
   char* in = input.data();
   size_t inLeft = input.size();
@@ -166,7 +163,39 @@ std::u16string ConvertToWide(iconv_t handle, std::string_view text) {
     --inLeft;
     iconv(handle, nullptr, nullptr, nullptr, nullptr);
   }
-  return wide;
+}
+
+// The character of up to four bytes that begins at p, or nothing (Length 0) where the bytes are
+// no whole character: a stray continuation byte, a lead that no character has, a sequence cut
+// short, a longer form than the character needs, a surrogate or a code beyond U+10FFFF.
+struct Utf8Character {
+  uint32_t Code = 0;
+  int Length = 0;
+};
+Utf8Character Utf8CharacterAt(const unsigned char* p, const unsigned char* end) {
+  const unsigned lead = *p;
+  int length = 0;
+  uint32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07;
+  } else {
+    return {};
+  }
+  if (end - p < length) return {};
+  for (int i = 1; i < length; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return {};
+    code = code << 6 | (p[i] & 0x3Fu);
+  }
+  const uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+  if (code < least || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return {};
+  return {code, length};
 }
 
 // The character set and the numbers of the user's locale, loaded on their own for as long as
@@ -229,7 +258,39 @@ std::string WideToCodeset(std::u16string_view text, const std::string& codeset) 
 
 std::u16string CodesetToWide(std::string_view text, const std::string& codeset) {
   Converter converter(codeset, true);
-  return converter.Usable() ? ConvertToWide(converter.Handle(), text) : WideFromBytes(text);
+  std::u16string wide;
+  if (converter.Usable())
+    ConvertToWide(converter.Handle(), text, wide);
+  else
+    WideFromBytes(text, wide);
+  return wide;
+}
+
+// No more units than bytes come out, so the room for them is made once.
+void Utf8ToWide(std::string_view text, std::u16string& wide) {
+  const size_t at = wide.size();
+  wide.resize(at + text.size());
+  char16_t* out = wide.data() + at;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* end = p + text.size();
+  while (p != end) {
+    if (*p < 0x80) {
+      *out++ = *p++;
+      continue;
+    }
+    const Utf8Character character = Utf8CharacterAt(p, end);
+    if (character.Length == 0) {
+      *out++ = *p++;
+    } else if (character.Code < 0x10000) {
+      *out++ = static_cast<char16_t>(character.Code);
+      p += character.Length;
+    } else {
+      *out++ = static_cast<char16_t>(0xD800 + ((character.Code - 0x10000) >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + (character.Code & 0x3FF));
+      p += character.Length;
+    }
+  }
+  wide.resize(static_cast<size_t>(out - wide.data()));
 }
 
 std::string UserCodeset() {
@@ -275,10 +336,16 @@ std::optional<std::string> ExactAnsiText(std::u16string_view text) {
   return ansi;
 }
 
-std::u16string AnsiToWide(std::string_view text) {
+void AnsiToWide(std::string_view text, std::u16string& wide) {
   static const std::string codeset = ConversionCodeset(UserCodeset());
+  static const bool utf8 = Normalized(codeset) == "UTF8";
   thread_local Converter converter(codeset, true);
-  return converter.Usable() ? ConvertToWide(converter.Handle(), text) : WideFromBytes(text);
+  if (!converter.Usable())
+    WideFromBytes(text, wide);
+  else if (utf8)
+    Utf8ToWide(text, wide);
+  else
+    ConvertToWide(converter.Handle(), text, wide);
 }
 
 }  // namespace quillon::platform

@@ -24,6 +24,10 @@ std::string WideToCodeset(std::u16string_view text, const std::string& codeset);
 // as a wide string's units 128 to 255 stand in our text form.
 std::u16string CodesetToWide(std::string_view text, const std::string& codeset);
 
+// UTF-8 as CodesetToWide reads it, without iconv, appended to wide: text in a UTF-8 locale often
+// holds bytes of another set, at each of which iconv would stop and start again.
+void Utf8ToWide(std::string_view text, std::u16string& wide);
+
 // The character set of the user's locale, as nl_langinfo names it.
 std::string UserCodeset();
 

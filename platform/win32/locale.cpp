@@ -77,13 +77,17 @@ std::optional<std::string> ExactAnsiText(std::u16string_view text) {
   return ansi;
 }
 
-std::u16string AnsiToWide(std::string_view text) {
-  if (text.empty()) return {};
+// The units written straight behind those wide holds: a wchar_t is a UTF-16 unit here.
+void AnsiToWide(std::string_view text, std::u16string& wide) {
+  static_assert(sizeof(wchar_t) == sizeof(char16_t));
+  if (text.empty()) return;
   const auto bytes = static_cast<int>(text.size());
   const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), bytes, nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
-  if (length > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), bytes, wide.data(), length);
-  return std::u16string(wide.begin(), wide.end());
+  if (length <= 0) return;
+  const size_t at = wide.size();
+  wide.resize(at + static_cast<size_t>(length));
+  MultiByteToWideChar(CP_ACP, 0, text.data(), bytes, reinterpret_cast<wchar_t*>(wide.data() + at),
+                      length);
 }
 
 }  // namespace quillon::platform

@@ -233,13 +233,15 @@ TEST(QuotedRun, CopiesAgreeWithTheirPlainTwin) {
 // The stops of a block of runs and the count of a line's spaces against their plain twins, with
 // every byte at every place.
 TEST(QuotedRun, StopsAndSpacesAgreeWithTheirPlainTwins) {
-  const std::string run = "the form text converter it's quoted value, line and more text";
-  for (size_t place = 0; place < 32; ++place) {
+  const std::string run =
+      "the form text converter it's quoted value, line and more text, and a little more";
+  for (size_t place = 0; place < 64; ++place) {
     for (int byte = 0; byte < 256; ++byte) {
       std::vector<uint8_t> text = BytesOf(run), spaces(16, ' ');
       text[place] = static_cast<uint8_t>(byte);
       spaces[place % 16] = static_cast<uint8_t>(byte);
       ASSERT_EQ(StopBits(text.data()), StopBitsPlain(text.data())) << place << " " << byte;
+      ASSERT_EQ(StopBits<2>(text.data()), StopBitsPlain<2>(text.data())) << place << " " << byte;
       ASSERT_EQ(LeadingSpaces(spaces.data()), LeadingSpacesPlain(spaces.data()))
           << place << " " << byte;
     }
@@ -266,13 +268,17 @@ Assembled AssembleWith(Assemble assemble, const std::string& text, uint32_t ceil
   const uint8_t* end = assembled.End;
   const std::vector<uint8_t> held = SinkBytes(sink);
   Assembled result;
-  result.Wide = assembled.Wide;
+  result.Wide = assembled.Wide();
   if (end == nullptr) {
     EXPECT_EQ(held.size(), before) << "the sink is left as it was";
     return result;
   }
   result.Bytes.emplace(held.begin() + static_cast<ptrdiff_t>(before), held.end());
   result.End = static_cast<size_t>(end - bytes.data());
+  // The blanks' end told on the way is where the parser's own look finds it.
+  if (assembled.BlanksEnd() != nullptr) {
+    EXPECT_EQ(assembled.BlanksEnd(), BlanksEnd(end, bytes.data() + bytes.size())) << text;
+  }
   return result;
 }
 
@@ -809,18 +815,14 @@ TEST(PropertyLines, GuessedNamesComeOutAsThoseLookedFor) {
 
 // A code page that keeps ASCII as it is but moves the other bytes, and one that takes the
 // backslash for a yen sign as Japanese code pages may.
-std::u16string HighBytesMoved(std::string_view text) {
-  std::u16string units;
+void HighBytesMoved(std::string_view text, std::u16string& units) {
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     units.push_back(static_cast<char16_t>(byte < 0x80 ? byte : byte + 0x100));
   }
-  return units;
 }
-std::u16string BackslashAsYen(std::string_view text) {
-  std::u16string units;
+void BackslashAsYen(std::string_view text, std::u16string& units) {
   for (char c : text) units.push_back(c == '\\' ? u'\u00A5' : static_cast<char16_t>(c));
-  return units;
 }
 
 // The raw runs of a wide string: ASCII kept as it is only where the code page keeps all of it,

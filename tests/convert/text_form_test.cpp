@@ -82,6 +82,9 @@ TEST(TextForm, ChoosesTheKindOfEachValueAsTheEnvironmentDoes) {
       {"'Hi '#9786", Holding().WString(u"Hi \u263A")},
       {"'A'#55357#56832", Holding().WString(u"A\xD83D\xDE00")},
       {"'\xE9'#256", Holding().WString(u"\u00E9\u0100")},  // the raw byte through the code page
+      {"'it''s '#8212' ok'", Holding().WString(u"it's \u2014 ok")},
+      {"'ab' +\r\n    #0008212 + '\xE9' + '\xE8'#$263a",
+       Holding().WString(u"ab\u2014\u00E9\u00E8\u263A")},
       {"1.5", Holding().Extended(test::NearestExtended("1.5"))},
       {"-0.0001", Holding().Extended(test::NearestExtended("-0.0001"))},
       {"1E4000", Holding().Extended(test::NearestExtended("1E4000"))},
@@ -312,6 +315,12 @@ TEST(TextForm, ReportsWhereTheTextGoesWrongAndWhatWasExpected) {
        R"(2:7: unterminated string: expected "'" before the end of the line)"},
       {WithValue("'abc' +\r\nend"), R"(3:1: expected a string after "+")"},
       {WithValue("#65536"), "2:7: character code above 65535"},
+      // Faults after a code that makes the string wide.
+      {WithValue("'a'#8212'b"),
+       R"(2:15: unterminated string: expected "'" before the end of the line)"},
+      {WithValue("'a'#8212 +\r\nend"), R"(3:1: expected a string after "+")"},
+      {WithValue("'a'#8212#65536"), "2:15: character code above 65535"},
+      {WithValue("'a'#8212#$"), "2:17: expected a digit"},
       {WithValue("#"), "2:8: expected a digit"},
       {WithValue("[a, b"), R"(3:1: expected "," or "]" in the set)"},
       {"object A: TA\r\n  P = [a,", R"(2:10: expected "]" to close the set opened at 2:7)"},
@@ -394,10 +403,8 @@ TEST(TextForm, Utf8OptionWritesRecentVersionsStringsForCodesAbove127) {
 // Raw bytes of a wide string are ANSI text of the system's code page.
 TEST(TextForm, WideStringsConvertTheirRawBytesThroughTheCodePage) {
   const auto saved = AnsiToWide;
-  AnsiToWide = [](std::string_view text) {
-    std::u16string wide;
+  AnsiToWide = [](std::string_view text, std::u16string& wide) {
     for (char c : text) wide.push_back(c == '\x80' ? u'\u20AC' : static_cast<char16_t>(c));
-    return wide;
   };
   EXPECT_EQ(ToStream(WithValue("'\x80'#256")).Bytes,
             Holding().WString(u"\u20AC\u0100").End().End().Stream());

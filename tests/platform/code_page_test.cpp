@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <optional>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -146,6 +147,50 @@ TEST(CodesetToWide, ReadsTheSetAndKeepsTheBytesItCannotRead) {
   }
   EXPECT_EQ(CodesetToWide(std::string(3000, '\xE9'), "ISO-8859-1"),
             std::u16string(3000, u'\u00E9'));
+}
+
+// The UTF-8 reader of a UTF-8 locale against iconv's: every lead byte with every byte behind it
+// and a choice of third and fourth bytes from each class (ASCII, the continuation bytes at the
+// edges of the ranges that make forms overlong, surrogates or too high, and leads), each sequence
+// alone before an ASCII byte and cut off at the end; then random bytes with no such stops.
+TEST(Utf8ToWide, ReadsAsIconvReadsUtf8) {
+  const unsigned char tails[] = {0x00, 0x41, 0x7F, 0x80, 0x81, 0x8F, 0x90, 0x9F,
+                                 0xA0, 0xBF, 0xC0, 0xC2, 0xE0, 0xF0, 0xFF};
+  // Behind units already there, which stay.
+  const auto check = [](const std::string& text) {
+    const std::u16string before = u"\u263A";
+    std::u16string wide = before, expected = before;
+    Utf8ToWide(text, wide);
+    expected.append(CodesetToWide(text, "UTF-8"));
+    ASSERT_EQ(wide, expected);
+  };
+  for (int lead = 0; lead < 256; ++lead) {
+    SCOPED_TRACE(lead);
+    std::string text;
+    for (int second = 0; second < 256; ++second) {
+      const std::string pair{static_cast<char>(lead), static_cast<char>(second)};
+      text += pair + "|";
+      for (unsigned char third : tails) {
+        text += pair + static_cast<char>(third) + "|";
+        if (lead < 0xF0 || lead > 0xF7) continue;
+        for (unsigned char fourth : tails)
+          text += pair + static_cast<char>(third) + static_cast<char>(fourth) + "|";
+      }
+    }
+    check(text);
+    check(std::string(1, static_cast<char>(lead)));
+    check(std::string{static_cast<char>(lead), '\x80', '\x80'});
+  }
+  std::mt19937 random(5);
+  const unsigned char alphabet[] = {'a',  0x80, 0x9F, 0xA0, 0xBF, 0xC3,
+                                    0xE2, 0xED, 0xF0, 0xF4, 0xFF};
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    for (size_t n = random() % 12; n > 0; --n)
+      text += static_cast<char>(alphabet[random() % std::size(alphabet)]);
+    SCOPED_TRACE(round);
+    check(text);
+  }
 }
 
 TEST(LocaleFacts, LeaveTheProcessLocaleAsTheyFoundIt) {
