@@ -78,11 +78,41 @@ constexpr size_t InPlaceRoom = 4096;
 
 // The slot of the line behind a line whose name of `length` bytes is at `name`, from its first
 // eight bytes and its length; names that share a slot only find their guesses wrong more often.
+// Never the first slot, which is the first line's: a name there would make both guesses wrong in
+// every object.
 uint32_t NextLineSlot(const uint8_t* name, size_t length, size_t slots) {
   const uint64_t head = scan_detail::LoadEight(name) &
                         (length >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * length)) - 1);
-  return static_cast<uint32_t>(((head ^ length) * 0x9E3779B97F4A7C15u) >> 58) %
-         static_cast<uint32_t>(slots);
+  const uint64_t hash = ((head ^ length) * 0x9E3779B97F4A7C15u) >> 32;
+  return static_cast<uint32_t>(hash * (slots - 1) >> 32) + 1;
+}
+
+// The names of a child's header "Name: TClass" behind its "object " at `name`, each ending within
+// a window, and where the blanks behind them end; Next is nullptr for any other header and for one
+// a child position follows. A window and a name's window behind the class are readable at name.
+struct HeaderNames {
+  const uint8_t* Next = nullptr;
+  unsigned NameLength = 0;
+  unsigned ClassLength = 0;
+};
+
+[[gnu::always_inline]] inline HeaderNames HeaderNamesAt(const uint8_t* name, const uint8_t* end) {
+  if (!cc::Has(*name, cc::NameStart)) return {};
+  // The window's end counts as a name's end, for a name that runs past it.
+  const uint64_t ends = NameEndsWithin(name) | uint64_t{1} << NameWindow;
+  const auto nameLength = static_cast<unsigned>(std::countr_zero(ends));
+  if (nameLength == NameWindow || name[nameLength] != ':' || name[nameLength + 1] != ' ') return {};
+  const uint8_t* className = name + nameLength + 2;
+  if (!cc::Has(*className, cc::NameStart)) return {};
+  // Most classes end within the same window; a longer pair of names is looked at once more.
+  auto classLength = static_cast<unsigned>(std::countr_zero(ends >> (nameLength + 2)));
+  if (nameLength + 2 + classLength >= NameWindow)
+    classLength = static_cast<unsigned>(NamePartsWithin(className));
+  if (classLength == NameWindow) return {};
+  const uint8_t* next = IndentedLineStart(className + classLength, end);
+  if (next == nullptr) next = LineBlanksEnd(className + classLength, end);
+  if (next != end && *next == '[') return {};
+  return {next, nameLength, classLength};
 }
 
 }  // namespace
@@ -275,19 +305,12 @@ const uint8_t* TextFormParser::EndLineEnd() const {
 bool TextFormParser::ChildHeaderInPlace(Header& header) {
   if (std::memcmp(p_, "object ", 7) != 0) return false;
   const uint8_t* name = p_ + 7;
-  if (!HasClass(*name, cc::NameStart)) return false;
-  const size_t nameLength = NamePartsWithin(name);
-  if (nameLength == NameWindow || name[nameLength] != ':' || name[nameLength + 1] != ' ')
-    return false;
-  const uint8_t* className = name + nameLength + 2;
-  if (!HasClass(*className, cc::NameStart)) return false;
-  const size_t classLength = NamePartsWithin(className);
-  if (classLength == NameWindow) return false;
-  const uint8_t* next = LineBlanksEnd(className + classLength, end_);
-  if (next != end_ && *next == '[') return false;
-  header.ObjectName = TextBetween(name, name + nameLength);
-  header.ClassName = TextBetween(className, className + classLength);
-  p_ = next;
+  const HeaderNames names = HeaderNamesAt(name, end_);
+  if (names.Next == nullptr) return false;
+  header.ObjectName = TextBetween(name, name + names.NameLength);
+  const uint8_t* className = name + names.NameLength + 2;
+  header.ClassName = TextBetween(className, className + names.ClassLength);
+  p_ = names.Next;
   return true;
 }
 
@@ -339,6 +362,32 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     p = LineBlanksEnd(p_, end);
     ready();
   };
+  // A sibling's header at `next`, where the end line before it leaves off: its names written
+  // behind the object's two list ends, and its lines taken on here. False where the text ends
+  // too near it or it is no header this way takes.
+  const auto sibling = [&](const uint8_t* next) {
+    if (end - next < static_cast<ptrdiff_t>(LineWindow) || std::memcmp(next, "object ", 7) != 0)
+      return false;
+    const uint8_t* name = next + 7;
+    const HeaderNames names = HeaderNamesAt(name, end);
+    if (names.Next == nullptr) return false;
+    room();
+    out[0] = 0;
+    out[1] = 0;
+    out[2] = static_cast<uint8_t>(names.ClassLength);
+    std::memcpy(out + 3, name + names.NameLength + 2, NameWindow);
+    out += 3 + names.ClassLength;
+    out[0] = static_cast<uint8_t>(names.NameLength);
+    std::memcpy(out + 1, name, NameWindow);
+    out += 1 + names.NameLength;
+    objectAt = next - begin_;
+    p = names.Next;
+    slot = 0;
+    return true;
+  };
+  // Not the root's end, behind which nothing may follow.
+  const bool siblings = depth_ >= 2;
+  EndLine& endLine = endLines_[static_cast<size_t>(depth_) % EndLineSlots];
   for (;;) {
     if (p > last || !HasClass(*p, cc::NameStart)) break;
     // The line's end is looked for apart from its pieces, so that the next line is read while
@@ -355,6 +404,12 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     size_t nameLength = guess.NameLength;
     if ((SameBytes(p, guess.Bytes.data()) & guess.Mask) == guess.Mask) {
       slot = guess.Next;
+    } else if (const uint32_t same = SameBytes(p, endLine.Bytes.data()) |
+                                     SameBytes(p + 16, endLine.Bytes.data() + 16) << 16;
+               siblings && (same & endLine.Mask) == endLine.Mask) {
+      // The end line and the sibling's "object " as the last ones at this depth were.
+      if (!sibling(p + endLine.Length - 7)) break;
+      continue;
     } else if (nameLength = NamePartsWithin(p); std::memcmp(p + nameLength, " = ", 3) == 0) {
       guess.NameLength = static_cast<uint32_t>(nameLength);
       guess.Next = NextLineSlot(p, nameLength, NextLineSlots);
@@ -368,30 +423,19 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       slot = guess.Next;
     } else {
       // The object, which has no children, ends and a sibling's header follows: the sibling
-      // stands at the object's depth, so its lines go on here for the rest of the loop. Not the
-      // root's end, behind which nothing may follow. The end line's blanks are those of a
-      // line's last piece; a line at the next that begins with "=", which makes "end" a
-      // property's name, is no child's header.
-      if (nameLength != 3 || depth_ < 2 || std::memcmp(p, "end", 3) != 0) break;
+      // stands at the object's depth, so its lines go on here for the rest of the loop. The end
+      // line's blanks are those of a line's last piece; a line at the next that begins with "=",
+      // which makes "end" a property's name, is no child's header. The bytes from "end" to the
+      // sibling's "object " are learned where they fit a window.
+      if (nameLength != 3 || !siblings || std::memcmp(p, "end", 3) != 0) break;
+      const uint8_t* const endAt = p;
       const uint8_t* next = nextLine(p + 3);
-      Header sibling;
-      p_ = next;
-      if (end - next < static_cast<ptrdiff_t>(LineWindow) || !ChildHeaderInPlace(sibling)) {
-        p_ = p;
-        break;
+      if (!sibling(next)) break;
+      if (const auto length = static_cast<size_t>(next + 7 - endAt); length <= NameWindow) {
+        std::memcpy(endLine.Bytes.data(), endAt, NameWindow);
+        endLine.Mask = static_cast<uint32_t>((uint64_t{1} << length) - 1);
+        endLine.Length = static_cast<uint32_t>(length);
       }
-      room();
-      out[0] = 0;
-      out[1] = 0;
-      out += 2;
-      for (const std::string_view name : {sibling.ClassName, sibling.ObjectName}) {
-        out[0] = static_cast<uint8_t>(name.size());
-        std::memcpy(out + 1, name.data(), NameWindow);
-        out += 1 + name.size();
-      }
-      objectAt = next - begin_;
-      p = p_;
-      slot = 0;
       continue;
     }
     room();

@@ -200,8 +200,20 @@ class TextFormParser {
     uint32_t NameLength = 0;
     uint32_t Next = 0;
   };
-  static constexpr size_t NextLineSlots = 64;
+  static constexpr size_t NextLineSlots = 128;
   std::array<NextLine, NextLineSlots> nextLines_{};
+
+  // The bytes from an end line's "end" to the "object " of the sibling behind it when last met
+  // at a depth, which the loop of lines looks for where a line's name is not guessed, since the
+  // siblings of an object share their indentation and line ends: a bit for each of them and
+  // their count. A slot never met holds a zero byte no line begins with.
+  struct alignas(16) EndLine {
+    std::array<uint8_t, NameWindow> Bytes{};
+    uint32_t Mask = 1;
+    uint32_t Length = 0;
+  };
+  static constexpr size_t EndLineSlots = 8;
+  std::array<EndLine, EndLineSlots> endLines_{};
 };
 
 }  // namespace quillon

@@ -102,8 +102,11 @@ inline const uint8_t* BlanksEnd(const uint8_t* p, const uint8_t* end) {
 }
 
 // The blanks at the start of a line: mostly a line end and the next line's indentation, whose
-// spaces are counted in one word; the first other byte is then seldom a blank.
-inline const uint8_t* LineBlanksEnd(const uint8_t* p, const uint8_t* end) {
+// spaces are counted in one word; the first other byte is then seldom a blank. The quick part
+// gives nullptr for the other blanks, which LineBlanksEnd then scans; it is inlined where a loop
+// keeps its values in registers, and the scan is not.
+[[gnu::always_inline]] inline const uint8_t* IndentedLineStart(const uint8_t* p,
+                                                               const uint8_t* end) {
   if (end - p >= 10) {
     const uint8_t* q = p + (*p == '\r' ? 1 : 0);
     if (*q == '\n') {
@@ -119,6 +122,11 @@ inline const uint8_t* LineBlanksEnd(const uint8_t* p, const uint8_t* end) {
       }
     }
   }
+  return nullptr;
+}
+
+inline const uint8_t* LineBlanksEnd(const uint8_t* p, const uint8_t* end) {
+  if (const uint8_t* q = IndentedLineStart(p, end)) return q;
   return BlanksEnd(p, end);
 }
 
@@ -152,6 +160,27 @@ inline size_t NamePartsWithin(const uint8_t* p) {
   return 16 + static_cast<size_t>(std::countr_zero(high | 0x10000u));
 #else
   return NamePartsWithinPlain(p);
+#endif
+}
+
+// A bit for each byte of the window at p that is no part of a name, the first byte lowest: both
+// names of a child's header are found in one look. The plain twin looks a byte at a time.
+inline uint32_t NameEndsWithinPlain(const uint8_t* p) {
+  uint32_t ends = 0;
+  for (size_t i = 0; i < NameWindow; ++i)
+    if (!char_class::Has(p[i], char_class::NamePart)) ends |= uint32_t{1} << i;
+  return ends;
+}
+
+inline uint32_t NameEndsWithin(const uint8_t* p) {
+#if defined(__SSE2__)
+  const auto parts = [p](size_t at) {
+    return static_cast<uint32_t>(
+        scan_detail::NamePartMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at))));
+  };
+  return ~(parts(0) | parts(16) << 16);
+#else
+  return NameEndsWithinPlain(p);
 #endif
 }
 

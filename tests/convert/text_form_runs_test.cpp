@@ -581,6 +581,9 @@ TEST(PropertyLines, InPlaceAgreesWithThePlainWayWhereverTheTextEnds) {
                                "object B: TB\r\n  end\r\n  inherited C: TC\r\n  end",
                                "object B: TB\r\n  end\r\n  object C: TC\r\n    object D: TD\r\n  "
                                "  end\r\n    L = 1\r\n  end",
+                               "object B: TB\r\n  end\r\n  object C: TC\r\n  end\r\n  object " +
+                                   std::string(15, 'h') + ": T" + std::string(14, 'h') +
+                                   "\r\n  end\r\n  object D: TD\r\n  end",
                                "1P = 2"};
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
@@ -810,6 +813,76 @@ TEST(PropertyLines, GuessedNamesComeOutAsThoseLookedFor) {
     const std::string binary = Parsed(text);
     ASSERT_EQ(binary.substr(0, 4), "TPF0") << binary;
     EXPECT_EQ(binary, Parsed(looked)) << testing::PrintToString(lineBreak);
+  }
+}
+
+// Runs of siblings at two depths, so that each end line and the next header's keyword are
+// guessed from the last ones at their depth, and siblings that differ from those only past them:
+// other line ends, indentation and blanks behind "end", other keywords, names that fill a window
+// together or alone or run past it, and headers with a child position or none of this shape. Each
+// comes out as the text with its keywords in capitals, which the in-place ways leave alone.
+TEST(PropertyLines, GuessedEndLinesAndHeadersComeOutAsThoseLookedFor) {
+  const std::string half(15, 'h'), full(31, 'n'), past(32, 'm');
+  const std::vector<std::string> breaks = {"\r\n", "\r\n",     "\n",   "\r\n", " \r\n",
+                                           "\r\n", "\r\n\r\n", "\r\n", "\r\n"};
+  const std::vector<std::string> heads = {"object B: TB",
+                                          "object Bb: TBb",
+                                          "object " + half + ": T" + std::string(14, 'h'),
+                                          "object " + half + ": T" + std::string(19, 'h'),
+                                          "object " + full + ": TB",
+                                          "object B: " + full,
+                                          "object B: " + past,
+                                          "object " + past + ": TB",
+                                          "inherited B: TB",
+                                          "object B: TB [3]",
+                                          "object B: TB\r\n  [4]",
+                                          "object B:TB",
+                                          "object B : TB",
+                                          "inline B: TB"};
+  const auto text = [&](bool capitals) {
+    const auto keyword = [capitals](std::string line) {
+      for (const std::string word : {"object", "inherited", "inline", "end"}) {
+        const size_t at = line.find(word);
+        if (capitals && at != std::string::npos)
+          for (size_t i = 0; i < word.size(); ++i)
+            line[at + i] = static_cast<char>(word[i] - 'a' + 'A');
+      }
+      return line;
+    };
+    std::string form = "object A: TA\r\n";
+    for (size_t k = 0; k < 3 * heads.size(); ++k) {
+      const std::string& lineEnd = breaks[k % breaks.size()];
+      const std::string indent = k % 7 == 3 ? "   " : "  ";
+      form += indent + keyword(heads[k % heads.size()]) + lineEnd;
+      form += indent + "  Left = " + std::to_string(k) + lineEnd;
+      if (k % 4 == 1) {
+        // Children a level deeper, whose siblings are guessed from their own depth.
+        for (size_t j = 0; j < 3; ++j) {
+          form += indent + "  " + keyword("object C" + std::to_string(j) + ": TC") + lineEnd;
+          form += indent + "    Top = " + std::to_string(j) + lineEnd;
+          form += indent + "  " + keyword("end") + lineEnd;
+        }
+      }
+      form += indent + keyword("end") + lineEnd;
+    }
+    return form + keyword("end") + "\r\n" + std::string(LineWindow, ' ');
+  };
+  const std::string binary = Parsed(text(false));
+  ASSERT_EQ(binary.substr(0, 4), "TPF0") << binary;
+  EXPECT_EQ(binary, Parsed(text(true)));
+  // A header that is none, behind siblings whose end lines are guessed and behind those whose
+  // "END" no way takes in place.
+  const auto twins = [](const std::string& object, const std::string& end) {
+    std::string form = "object A: TA\r\n";
+    for (int k = 0; k < 3; ++k) form += "  " + object + " B: TB\r\n    L = 1\r\n  " + end + "\r\n";
+    return form;
+  };
+  for (const std::string bad : {"object = 5", "object 1: TB", "object B: 5"}) {
+    SCOPED_TRACE(bad);
+    const std::string tail = "  " + bad + "\r\n  end\r\nend" + std::string(LineWindow, ' ');
+    const std::string fault = Parsed(twins("object", "end") + tail);
+    EXPECT_EQ(fault.substr(0, 6), "fault ");
+    EXPECT_EQ(fault, Parsed(twins("OBJECT", "END") + tail));
   }
 }
 

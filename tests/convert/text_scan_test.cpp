@@ -55,6 +55,8 @@ TEST(TextScan, WindowScansAgreeWithTheirPlainTwins) {
       window[place] = static_cast<uint8_t>(byte);
       ASSERT_EQ(NamePartsWithin(window.data()), NamePartsWithinPlain(window.data()))
           << place << " " << byte;
+      ASSERT_EQ(NameEndsWithin(window.data()), NameEndsWithinPlain(window.data()))
+          << place << " " << byte;
       window.assign(lines.begin(), lines.begin() + NameWindow);
       window[place] = static_cast<uint8_t>(byte);
       ASSERT_EQ(LineFeedsWithin(window.data()), LineFeedsWithinPlain(window.data()))
@@ -77,9 +79,13 @@ TEST(TextScan, WindowScansAgreeWithTheirPlainTwins) {
             uint32_t{1} << 3);
   const std::vector<uint8_t> all(parts.begin(), parts.begin() + NameWindow);
   EXPECT_EQ(NamePartsWithin(all.data()), NameWindow);  // a run past the window
+  EXPECT_EQ(NameEndsWithin(all.data()), 0u);
   const std::vector<uint8_t> text(lines.begin(), lines.begin() + NameWindow);
   EXPECT_EQ(LineFeedsWithin(text.data()),
             uint32_t{1} << 9 | uint32_t{1} << 19 | uint32_t{1} << 20 | uint32_t{1} << 27);
+  // All but "Left", "1", "Top", "2", "end" and "Wi".
+  EXPECT_EQ(NameEndsWithin(text.data()),
+            ~(0xFu | 1u << 7 | 0x7u << 12 | 1u << 18 | 0x7u << 23 | 0x3u << 30));
 }
 
 // The next line's first byte from the line feeds of a window, against LineBlanksEnd: every
