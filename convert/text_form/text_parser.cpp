@@ -491,6 +491,20 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       continue;
     }
     if (c == '\'') {
+      // A short string before a blank is written in the room as it stands, which after the name
+      // holds its copy, and ends there unless the next line goes on with a "+". That line's start
+      // comes from the line feeds found at the line's start, not from the string's end.
+      static_assert(InPlaceLineBytes >= 1 + NameWindow + ShortStringBytes);
+      if (end - value >= ShortStringMargin) {
+        if (const uint8_t* blank = ShortStringBeforeBlank(value, out)) {
+          const uint8_t* next = nextLine(blank);
+          if (next == end || *next != '+') {
+            out += blank - value;
+            p = next;
+            continue;
+          }
+        }
+      }
       // Most strings are assembled at once; the others are left to their routine, which then
       // takes them from the start.
       sink_.Commit(static_cast<size_t>(out - start));

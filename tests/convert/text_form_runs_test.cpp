@@ -463,6 +463,70 @@ TEST(ByteString, RandomStringsAgreeWithThePlainWay) {
   }
 }
 
+// A short string before a blank, written at once, against the plain assembly: every length
+// around the window, with an apostrophe, a code's "#", a "+", a blank or a control byte at every
+// place, and each kind of blank, line end, indentation and joint behind it. Both looks at the
+// bytes take the strings that hold none of the stops and have a blank behind them, and leave all
+// others; where no "+" follows the blanks, the plain way ends the string there too.
+TEST(ByteString, ShortStringsBeforeABlankAgreeWithThePlainWay) {
+  struct After {
+    std::string Text;
+    bool Taken;
+  };
+  const After afters[] = {{"\r\n  Top = 1", true},
+                          {"\n  Top = 1", true},
+                          {"\r\nend", true},
+                          {"\r\n" + std::string(17, ' ') + "X", true},
+                          {"\r\n  + 'b'", true},
+                          {"\r\n+'b'", true},
+                          {"\r\n\r\n  X", true},
+                          {"\r\n\t X", true},
+                          {" \r\n  X", true},
+                          {"\t#9", true},
+                          {" + 'b'\r\n  X", true},
+                          {"\r  X", true},
+                          {"#9\r\n  X", false},
+                          {"'\r\n  X", false},
+                          {"+'b'\r\n  X", false},
+                          {",\r\n  X", false},
+                          {"x", false}};
+  const char bytes[] = {'\'', '#', '+', ' ', '\t', '\r', '\n', '\0', '\x0E', '\xE4'};
+  const auto isStop = [](char c) { return c == '\'' || static_cast<uint8_t>(c) <= '\r'; };
+  for (size_t length = 0; length <= 34; ++length) {
+    for (size_t place = 0; place <= length; ++place) {
+      for (const char byte : bytes) {
+        // place == length stands for a string with none of them.
+        std::string body(length, 'q');
+        if (place < length) body[place] = byte;
+        for (const After& after : afters) {
+          std::string text = "'" + body + "'" + after.Text + "\r\nend";
+          text.append(ShortStringMargin, ' ');
+          SCOPED_TRACE(testing::Message()
+                       << length << " " << place << " " << int{byte} << " " << after.Text);
+          const bool taken = after.Taken && length < 32 && (place == length || !isStop(byte));
+          const Assembled plain = AssembleWith(AssembleByteStringPlain, text, 255, 0);
+          const std::vector<uint8_t> held = BytesOf(text);
+          const uint8_t* from = held.data();
+          const uint8_t* blanksEnd = BlanksEnd(from + length + 2, from + held.size());
+          for (const bool lanes : {true, false}) {
+            std::vector<uint8_t> out(ShortStringBytes, 0xCC);
+            const uint8_t* blank = lanes ? ShortStringBeforeBlank<true>(from, out.data())
+                                         : ShortStringBeforeBlank<false>(from, out.data());
+            ASSERT_EQ(blank != nullptr, taken) << lanes;
+            if (blank == nullptr) continue;
+            EXPECT_EQ(blank, from + length + 2);
+            if (*blanksEnd == '+') continue;
+            ASSERT_TRUE(plain.Bytes.has_value());
+            out.resize(2 + out[1]);
+            EXPECT_EQ(out, *plain.Bytes);
+            EXPECT_EQ(plain.End, length + 2);
+          }
+        }
+      }
+    }
+  }
+}
+
 // The binary form of a text, or the message of its fault.
 std::string Parsed(const std::string& text) {
   TMemoryStream output;
@@ -554,6 +618,18 @@ TEST(PropertyLines, InPlaceAgreesWithThePlainWayWhereverTheTextEnds) {
                                "P = [" + full + ", " + past + "]",
                                "P = [" + past + "]",
                                "Caption = 'x'",
+                               "Font.Name = 'Tahoma'\r\n  Font.Style = []",
+                               "P = ''",
+                               "P = '" + full + "'",
+                               "P = '" + past + "'",
+                               "P = 'a'\n  Q = 1",
+                               "P = 'a'\r\n  + 'b'",
+                               "P = 'a' \r\n  Q = 1",
+                               "P = 'a'\r\n\r\n  Q = 1",
+                               "P = 'a'\r\n\r\n  + 'b'",
+                               "P = 'a' + 'b'",
+                               "P = 'a' #9",
+                               "P = 'a'\tQ = 1",
                                "P = 'it''s' ",
                                "P = 'x'#300",
                                "P = 'ab",
