@@ -143,6 +143,16 @@ inline constexpr size_t NameWindow = 32;
 // " = " and the bytes looked at behind them.
 inline constexpr size_t LineWindow = 2 * NameWindow + 8;
 
+// A bit for each of the first `count` bytes of a window whose place passes `test`, the first
+// lowest: the plain twins of the masks below, a byte at a time.
+template <typename Test>
+inline uint32_t PlacesWherePlain(size_t count, Test test) {
+  uint32_t bits = 0;
+  for (size_t i = 0; i < count; ++i)
+    if (test(i)) bits |= uint32_t{1} << i;
+  return bits;
+}
+
 // The length of the run of name parts at p within the window from p: NameWindow where it runs
 // on past the window. Most names end within sixteen bytes, so the second block is looked at only
 // where they do not. The plain twin goes a byte at a time.
@@ -166,10 +176,8 @@ inline size_t NamePartsWithin(const uint8_t* p) {
 // A bit for each byte of the window at p that is no part of a name, the first byte lowest: both
 // names of a child's header are found in one look. The plain twin looks a byte at a time.
 inline uint32_t NameEndsWithinPlain(const uint8_t* p) {
-  uint32_t ends = 0;
-  for (size_t i = 0; i < NameWindow; ++i)
-    if (!char_class::Has(p[i], char_class::NamePart)) ends |= uint32_t{1} << i;
-  return ends;
+  return PlacesWherePlain(NameWindow,
+                          [p](size_t i) { return !char_class::Has(p[i], char_class::NamePart); });
 }
 
 inline uint32_t NameEndsWithin(const uint8_t* p) {
@@ -187,10 +195,7 @@ inline uint32_t NameEndsWithin(const uint8_t* p) {
 // A bit for each line feed in the window at p, the first byte lowest. The plain twin looks a
 // byte at a time.
 inline uint32_t LineFeedsWithinPlain(const uint8_t* p) {
-  uint32_t feeds = 0;
-  for (size_t i = 0; i < NameWindow; ++i)
-    if (p[i] == '\n') feeds |= uint32_t{1} << i;
-  return feeds;
+  return PlacesWherePlain(NameWindow, [p](size_t i) { return p[i] == '\n'; });
 }
 
 inline uint32_t LineFeedsWithin(const uint8_t* p) {
@@ -208,10 +213,7 @@ inline uint32_t LineFeedsWithin(const uint8_t* p) {
 // A bit for each of the sixteen bytes at p that equals the byte at its place in `bytes`, the
 // first lowest. The plain twin compares a byte at a time.
 inline uint32_t SameBytesPlain(const uint8_t* p, const uint8_t* bytes) {
-  uint32_t same = 0;
-  for (size_t i = 0; i < 16; ++i)
-    if (p[i] == bytes[i]) same |= uint32_t{1} << i;
-  return same;
+  return PlacesWherePlain(16, [p, bytes](size_t i) { return p[i] == bytes[i]; });
 }
 
 inline uint32_t SameBytes(const uint8_t* p, const uint8_t* bytes) {
@@ -301,10 +303,7 @@ inline const uint8_t* TakeDigitsPlain(const uint8_t* p, const uint8_t* end, uint
 // of digits, its mark and its exponent are told apart in one look. The plain twin looks a byte
 // at a time.
 inline uint32_t DigitsWithinPlain(const uint8_t* p) {
-  uint32_t digits = 0;
-  for (unsigned i = 0; i < 32; ++i)
-    if (char_class::Has(p[i], char_class::Digit)) digits |= uint32_t{1} << i;
-  return digits;
+  return PlacesWherePlain(32, [p](size_t i) { return char_class::Has(p[i], char_class::Digit); });
 }
 
 inline uint32_t DigitsWithin(const uint8_t* p) {
