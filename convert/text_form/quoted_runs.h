@@ -261,8 +261,10 @@ inline constexpr ptrdiff_t JoinedRunsMargin = 192;
 // closing and an opening one. Every joint is told by the same steps whatever its kind, with no
 // branch on which it is: mostly they come at random. A line end in a run, found from the
 // apostrophes before it, keeps the walk from the apostrophes behind it.
-inline RunsStop JoinedRunsFrom(const uint8_t* p, const uint8_t* end, uint8_t*& written,
-                               const uint8_t* limit, uint32_t ceiling) {
+// Out of line, so that the walk has the registers to itself.
+[[gnu::noinline]] inline RunsStop JoinedRuns(const uint8_t* p, const uint8_t* end,
+                                             uint8_t*& written, const uint8_t* limit,
+                                             uint32_t ceiling) {
   using namespace scan_detail;
   // The digits of ceiling, hundreds first, as ByteSwap32 gives a code's; a ceiling below 100
   // leaves every code to the plain way.
@@ -359,12 +361,6 @@ inline RunsStop JoinedRunsFrom(const uint8_t* p, const uint8_t* end, uint8_t*& w
     *out = static_cast<uint8_t>('\'' + ((value - '\'') & (0 - code)));
     out += code | doubled;
   }
-}
-
-// Out of line, so that the walk has the registers to itself.
-[[gnu::noinline]] inline RunsStop JoinedRuns(const uint8_t* p, const uint8_t* end, uint8_t*& out,
-                                             const uint8_t* limit, uint32_t ceiling) {
-  return JoinedRunsFrom(p, end, out, limit, ceiling);
 }
 
 }  // namespace quillon
