@@ -308,6 +308,15 @@ inline constexpr ptrdiff_t JoinedRunsMargin = 192;
     written = out;
     return at;
   };
+  // After a closing apostrophe that no joint follows. Most strings end at a line end, told here
+  // from the next line's first byte after its indentation; a "+" there or blanks of another kind
+  // are left to the plain way.
+  const auto ended = [&](const uint8_t* close) {
+    const uint8_t* nextLine = close + 3 + LeadingSpaces(close + 3);
+    const bool ends = close[1] == '\r' && close[2] == '\n' && *nextLine != '+' &&
+                      !char_class::Has(*nextLine, char_class::Blank);
+    return stop({close + 1, false, ends, nextLine});
+  };
   for (;;) {
     if (out >= limit) return stop({open + 1, true});
     while (quotes == 0)
@@ -323,6 +332,8 @@ inline constexpr ptrdiff_t JoinedRunsMargin = 192;
       for (size_t at = 64; at < length; at += 64) std::memcpy(out + at, run + at, 64);
     }
     out += length;
+    // Most strings end where no joint can begin, told before the next block is looked at.
+    if (quotes == 0 && close[1] != '#' && close[1] != ' ' && close[1] != '\'') return ended(close);
     while (quotes == 0)
       if (!next()) return stop({close, true});
     open = base + std::countr_zero(quotes);
@@ -349,14 +360,8 @@ inline constexpr ptrdiff_t JoinedRunsMargin = 192;
         code & static_cast<uint32_t>(ByteSwap32(static_cast<uint32_t>(digits)) > ceilingDigits);
     const auto doubled = static_cast<uint32_t>(gap == 0);
     wrong &= doubled - 1;
-    if (wrong != 0) [[unlikely]] {
-      // Most strings end at a line end, told here from the next line's first byte after its
-      // indentation; a "+" there or blanks of another kind are left to the plain way.
-      const uint8_t* nextLine = close + 3 + LeadingSpaces(close + 3);
-      const bool ends = close[1] == '\r' && close[2] == '\n' && *nextLine != '+' &&
-                        !char_class::Has(*nextLine, char_class::Blank);
-      return stop({close + 1, false, ends, nextLine});
-    }
+    if (wrong != 0) [[unlikely]]
+      return ended(close);
     // The code's value or the doubled apostrophe; a line's joint writes none.
     *out = static_cast<uint8_t>('\'' + ((value - '\'') & (0 - code)));
     out += code | doubled;
