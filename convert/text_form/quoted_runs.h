@@ -269,8 +269,13 @@ inline constexpr ptrdiff_t JoinedRunsMargin = 192;
   // The digits of ceiling, hundreds first, as ByteSwap32 gives a code's; a ceiling below 100
   // leaves every code to the plain way.
   if (end - p < JoinedRunsMargin || ceiling < 100) return {p, true};
-  const uint32_t ceilingDigits =
-      std::min<uint32_t>(ceiling, 999) / 100 << 24 | ceiling / 10 % 10 << 16 | ceiling % 10 << 8;
+  constexpr auto digitsOf = [](uint32_t most) {
+    return std::min<uint32_t>(most, 999) / 100 << 24 | most / 10 % 10 << 16 | most % 10 << 8;
+  };
+  // The two ceilings there are, without the divisions.
+  const uint32_t ceilingDigits = ceiling == 255   ? digitsOf(255)
+                                 : ceiling == 127 ? digitsOf(127)
+                                                  : digitsOf(ceiling);
   const uint8_t* base = p;
   // The last block the walk may go on to: where the text nears its end, or one with a line end
   // in a run, whose apostrophes behind it are not taken.
