@@ -185,10 +185,9 @@ inline uint64_t PrefixParity(uint64_t x) {
 
 // The bytes between a closing apostrophe and the next opening one, looked at in the 16 bytes
 // from the first: a bit for each byte that fits a code there ("#" first, then up to three
-// digits), and one
-// for each that fits a line's joint as Quillon writes it (" +", either kind of line end and the
-// next line's indentation). A joint of either kind is one where every byte before the opening
-// apostrophe fits it.
+// digits), and one for each that fits a line's joint as Quillon writes it (" +", either kind of
+// line end and the next line's indentation). A joint of either kind is one where every byte
+// before the opening apostrophe fits it.
 struct JointBits {
   uint32_t Code = 0;
   uint32_t Line = 0;
@@ -260,8 +259,8 @@ inline constexpr ptrdiff_t JoinedRunsMargin = 192;
 // from apostrophe to apostrophe, a run between an opening and a closing one and a joint between a
 // closing and an opening one. Every joint is told by the same steps whatever its kind, with no
 // branch on which it is: mostly they come at random. A line end in a run, found from the
-// apostrophes before it, keeps the walk from the apostrophes behind it.
-// Out of line, so that the walk has the registers to itself.
+// apostrophes before it, keeps the walk from the apostrophes behind it. Out of line, so that the
+// walk has the registers to itself.
 [[gnu::noinline]] inline RunsStop JoinedRuns(const uint8_t* p, const uint8_t* end,
                                              uint8_t*& written, const uint8_t* limit,
                                              uint32_t ceiling) {
@@ -291,7 +290,8 @@ inline constexpr ptrdiff_t JoinedRunsMargin = 192;
     return bits.Quotes & ((controls & (0 - controls)) - 1);
   };
   // The block behind the one walked is looked at before the walk gets there, so that it does
-  // not wait on that look; but not for the first, behind which most strings of one line end.
+  // not wait on that look; the second only once the walk leaves the first, within which most
+  // strings of one line end.
   uint64_t quotes = look(base);
   uint64_t ahead = 0;
   bool first = true;
