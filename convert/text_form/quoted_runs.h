@@ -4,6 +4,7 @@
 // string's plain assembly is its twin.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -135,14 +136,114 @@ inline uint64_t StopBits(const uint8_t* p) {
 inline int LeadingSpaces(const uint8_t* p) { return LeadingSpacesPlain(p); }
 #endif
 
+// The apostrophes of the 64 bytes at p, a bit for each, and the control bytes up to carriage
+// return among them: line ends, which may stand in a joint but not in a run, and rare others,
+// which a run may hold and are looked at again one by one.
+struct QuoteBits {
+  uint64_t Quotes = 0;
+  uint64_t Controls = 0;
+};
+
+inline QuoteBits QuoteBitsPlain(const uint8_t* p) {
+  QuoteBits bits;
+  for (int i = 0; i < 64; ++i) {
+    bits.Quotes |= uint64_t{p[i] == '\''} << i;
+    bits.Controls |= uint64_t{p[i] <= '\r'} << i;
+  }
+  return bits;
+}
+
+#if defined(__SSE2__)
+inline QuoteBits QuoteBitsOf(const uint8_t* p) {
+  QuoteBits bits;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    const __m128i control = _mm_set1_epi8('\r');
+    const __m128i controls = _mm_cmpeq_epi8(_mm_max_epu8(x, control), control);
+    const auto quotes =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\''))));
+    bits.Quotes |= uint64_t{quotes} << (16 * i);
+    bits.Controls |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(controls))} << (16 * i);
+  }
+  return bits;
+}
+#else
+inline QuoteBits QuoteBitsOf(const uint8_t* p) { return QuoteBitsPlain(p); }
+#endif
+
+// A bit set for each bit of x with an odd count of set bits at or below it: the bytes from an
+// opening apostrophe up to the closing one, where the first apostrophe opens.
+inline uint64_t PrefixParity(uint64_t x) {
+  x ^= x << 1;
+  x ^= x << 2;
+  x ^= x << 4;
+  x ^= x << 8;
+  x ^= x << 16;
+  x ^= x << 32;
+  return x;
+}
+
+// The bytes between a closing apostrophe and the next opening one, looked at in the 16 bytes
+// from the first: a bit for each byte that fits a code there ("#" first, then up to three
+// digits), and one for each that fits a line's joint as Quillon writes it (" +", either kind of
+// line end and the next line's indentation). A joint of either kind is one where every byte
+// before the opening apostrophe fits it.
+struct JointBits {
+  uint32_t Code = 0;
+  uint32_t Line = 0;
+};
+
+inline constexpr uint8_t LineJointCrLf[16] = {' ', '+', '\r', '\n', ' ', ' ', ' ', ' ',
+                                              ' ', ' ', ' ',  ' ',  ' ', ' ', ' ', ' '};
+inline constexpr uint8_t LineJointLf[16] = {' ', '+', '\n', ' ', ' ', ' ', ' ', ' ',
+                                            ' ', ' ', ' ',  ' ', ' ', ' ', ' ', ' '};
+
+inline JointBits JointBitsPlain(const uint8_t* p) {
+  JointBits bits;
+  for (int i = 0; i < 16; ++i) {
+    const bool code = i == 0 ? p[i] == '#' : i < 4 && p[i] >= '0' && p[i] <= '9';
+    const bool line = p[i] == LineJointCrLf[i] || p[i] == LineJointLf[i];
+    bits.Code |= uint32_t{code} << i;
+    bits.Line |= uint32_t{line} << i;
+  }
+  return bits;
+}
+
+#if defined(__SSE2__)
+inline JointBits JointBitsOf(const uint8_t* p) {
+  // Each byte taken down by its lane's lowest and held against its lane's span: "#" alone in
+  // the first lane, the ten digits in the others.
+  alignas(16) static constexpr uint8_t Lowest[16] = {'#', '0', '0', '0', '0', '0', '0', '0',
+                                                     '0', '0', '0', '0', '0', '0', '0', '0'};
+  alignas(16) static constexpr uint8_t Span[16] = {0, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
+  const auto load = [](const uint8_t* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  };
+  const __m128i x = load(p);
+  const __m128i span = load(Span);
+  const __m128i code = _mm_cmpeq_epi8(_mm_max_epu8(_mm_sub_epi8(x, load(Lowest)), span), span);
+  const __m128i line =
+      _mm_or_si128(_mm_cmpeq_epi8(x, load(LineJointCrLf)), _mm_cmpeq_epi8(x, load(LineJointLf)));
+  return {static_cast<uint32_t>(_mm_movemask_epi8(code)) & 0xF,
+          static_cast<uint32_t>(_mm_movemask_epi8(line))};
+}
+#else
+inline JointBits JointBitsOf(const uint8_t* p) { return JointBitsPlain(p); }
+#endif
+
+// The bytes of x in the other order.
+inline uint32_t ByteSwap32(uint32_t x) {
+  return x >> 24 | (x >> 8 & 0xFF00u) | (x << 8 & 0xFF0000u) | x << 24;
+}
+
 // Within a string most runs are joined to the next by a code ('a'#9'b'), by a line break that a
 // "+" continues ('a' +, then the next line's indentation and 'b') or by a doubled apostrophe
 // ('a''b'). JoinedRuns copies runs from p, just after an opening apostrophe, and takes such
 // joints while JoinedRunsMargin bytes remain before end and out is before limit; it writes up to
-// 64 bytes beyond limit. It stops inside a run (InRun, At the run's next byte, which may end
-// it) or at the byte after a closing apostrophe that no such joint follows: the string's end, a
-// code in hexadecimal, above ceiling or of more than three digits, codes in a row, or a line
-// break of another kind; where the string plainly ends there, Ends tells.
+// 65 bytes beyond limit. It stops inside a run (InRun, At the run's next byte, which may end it)
+// or at the byte after a closing apostrophe that no such joint follows: the string's end, a code
+// in hexadecimal, above ceiling or of more than three digits, codes in a row, or a line break of
+// another kind; where the string plainly ends there, Ends tells.
 struct RunsStop {
   const uint8_t* At;
   bool InRun;
@@ -151,74 +252,125 @@ struct RunsStop {
   bool Ends = false;
   const uint8_t* Next = nullptr;
 };
-inline constexpr ptrdiff_t JoinedRunsMargin = 136;
+inline constexpr ptrdiff_t JoinedRunsMargin = 192;
 
-inline RunsStop JoinedRuns(const uint8_t* p, const uint8_t* end, uint8_t*& out,
-                           const uint8_t* limit, uint32_t ceiling) {
+// The apostrophes are found in blocks of 64 bytes laid one after another from the string's first
+// run, not from each stop, so that finding them waits on nothing the walk does; the walk goes
+// from apostrophe to apostrophe, a run between an opening and a closing one and a joint between a
+// closing and an opening one. Every joint is told by the same steps whatever its kind, with no
+// branch on which it is: mostly they come at random. A line end in a run, found from the
+// apostrophes before it, keeps the walk from the apostrophes behind it. Out of line, so that the
+// walk has the registers to itself.
+[[gnu::noinline]] inline RunsStop JoinedRuns(const uint8_t* p, const uint8_t* end,
+                                             uint8_t*& written, const uint8_t* limit,
+                                             uint32_t ceiling) {
   using namespace scan_detail;
-  constexpr uint64_t LineBreak =
-      uint64_t{' '} | uint64_t{'+'} << 8 | uint64_t{'\r'} << 16 | uint64_t{'\n'} << 24;
-  // The stops from p on as far as they are known, none where they are still to be found from p:
-  // those of a window of sixty-four bytes, found once and shifted along as the runs and joints
-  // within it are passed, so that a joint costs no fresh look at the bytes behind it. A line
-  // break looks at a fresh window from the next line's indentation on, whose width the look
-  // need not wait for: the old window mostly ends within that line, and whether it does would
-  // mostly be guessed wrong.
-  uint64_t found = 0;
-  while (end - p >= JoinedRunsMargin && out < limit) {
-    std::memcpy(out, p, 32);
-    // Most strings and runs end within thirty-two bytes, which are looked at first.
-    if (found == 0) {
-      found = StopBits<2>(p);
-      if (found == 0) found = StopBits<2>(p + 32) << 32;
-      if (found == 0) {
-        std::memcpy(out + 32, p + 32, 32);
-        p += 64;
-        out += 64;
-        continue;
-      }
+  // The digits of ceiling, hundreds first, as ByteSwap32 gives a code's; a ceiling below 100
+  // leaves every code to the plain way.
+  if (end - p < JoinedRunsMargin || ceiling < 100) return {p, true};
+  constexpr auto digitsOf = [](uint32_t most) {
+    return std::min<uint32_t>(most, 999) / 100 << 24 | most / 10 % 10 << 16 | most % 10 << 8;
+  };
+  // The two ceilings there are, without the divisions.
+  const uint32_t ceilingDigits = ceiling == 255   ? digitsOf(255)
+                                 : ceiling == 127 ? digitsOf(127)
+                                                  : digitsOf(ceiling);
+  const uint8_t* base = p;
+  // The last block the walk may go on to: where the text nears its end, or one with a line end
+  // in a run, whose apostrophes behind it are not taken.
+  const uint8_t* lastBase = end - JoinedRunsMargin;
+  // All ones where the block ahead begins within a run.
+  uint64_t inRun = ~uint64_t{0};
+  const auto look = [&](const uint8_t* at) {
+    const QuoteBits bits = QuoteBitsOf(at);
+    const uint64_t runs = PrefixParity(bits.Quotes) ^ inRun;
+    inRun = static_cast<uint64_t>(static_cast<int64_t>(runs) >> 63);
+    const uint64_t controls = bits.Controls & runs;
+    lastBase = controls != 0 ? std::min(lastBase, at) : lastBase;
+    return bits.Quotes & ((controls & (0 - controls)) - 1);
+  };
+  // The block behind the one walked is looked at before the walk gets there, so that it does
+  // not wait on that look; the second only once the walk leaves the first, within which most
+  // strings of one line end.
+  uint64_t quotes = look(base);
+  uint64_t ahead = 0;
+  bool first = true;
+  const auto next = [&] {
+    if (base + 64 > lastBase) return false;
+    base += 64;
+    if (first) [[unlikely]] {
+      ahead = look(base);
+      first = false;
     }
-    const int passed = std::countr_zero(found);
-    const uint8_t* close = p + passed;
-    if (passed >= 32) std::memcpy(out + 32, p + 32, 32);
-    out += passed;
-    if (*close != '\'') return {close, true};
-    // The stops behind the closing apostrophe; the shift of up to 63 and the joint's in two.
-    found >>= passed;
-    // The eight bytes after the closing apostrophe: "#", the digits and the apostrophe that
-    // opens the next run; " +", the line end and the next line's spaces; or a doubled one.
-    const uint64_t joint = LoadEight(close + 1);
-    if ((joint & 0xFF) == '#') {
-      const uint64_t digits = joint >> 8;
-      // The byte that the shift brings in at the top is no digit, so a digit's end is found.
-      const int count = std::countr_zero(NonDigitBits(digits)) / 8;
-      if (static_cast<unsigned>(count - 1) >= 3 || ((digits >> (8 * count)) & 0xFF) != '\'')
-        return {close + 1, false};
-      const uint64_t low = (digits << (8 * (3 - count))) & 0x0F0F0Fu;
-      const uint64_t value = (low & 0xFF) * 100 + (low >> 8 & 0xFF) * 10 + (low >> 16);
-      if (value > ceiling) return {close + 1, false};
-      *out++ = static_cast<uint8_t>(value);
-      p = close + 3 + count;
-      found >>= 3 + count;
-    } else if ((joint & 0xFFFFFFFFu) == LineBreak) {
-      const int indent = LeadingSpaces(close + 5);
-      if (close[5 + indent] != '\'') return {close + 1, false};
-      p = close + 6 + indent;
-      found = StopBits(close + 6) >> indent;
-    } else if ((joint & 0xFF) == '\'') {
-      *out++ = '\'';
-      p = close + 2;
-      found >>= 2;
-    } else {
-      // Most strings end at a line end, told here from the next line's first byte after its
-      // indentation; a "+" there or blanks of another kind are left to the plain way.
-      const uint8_t* next = close + 3 + LeadingSpaces(close + 3);
-      const bool ends = (joint & 0xFFFF) == (uint64_t{'\r'} | uint64_t{'\n'} << 8) &&
-                        *next != '+' && !char_class::Has(*next, char_class::Blank);
-      return {close + 1, false, ends, next};
+    quotes = ahead;
+    ahead = look(base + 64);
+    return true;
+  };
+  const uint8_t* open = p - 1;
+  // Kept in a register, and written back where the walk stops.
+  uint8_t* out = written;
+  const auto stop = [&](RunsStop at) {
+    written = out;
+    return at;
+  };
+  // After a closing apostrophe that no joint follows. Most strings end at a line end, told here
+  // from the next line's first byte after its indentation; a "+" there or blanks of another kind
+  // are left to the plain way.
+  const auto ended = [&](const uint8_t* close) {
+    const uint8_t* nextLine = close + 3 + LeadingSpaces(close + 3);
+    const bool ends = close[1] == '\r' && close[2] == '\n' && *nextLine != '+' &&
+                      !char_class::Has(*nextLine, char_class::Blank);
+    return stop({close + 1, false, ends, nextLine});
+  };
+  for (;;) {
+    if (out >= limit) return stop({open + 1, true});
+    while (quotes == 0)
+      if (!next()) return stop({open + 1, true});
+    const uint8_t* close = base + std::countr_zero(quotes);
+    quotes &= quotes - 1;
+    // The run: mostly within one copy of 64 bytes; a longer one while the room holds it.
+    const uint8_t* run = open + 1;
+    const auto length = static_cast<size_t>(close - run);
+    std::memcpy(out, run, 64);
+    if (length > 64) {
+      if (out + length > limit) return stop({run, true});
+      for (size_t at = 64; at < length; at += 64) std::memcpy(out + at, run + at, 64);
     }
+    out += length;
+    // Most strings end where no joint can begin, told before the next block is looked at.
+    if (quotes == 0 && close[1] != '#' && close[1] != ' ' && close[1] != '\'') return ended(close);
+    while (quotes == 0)
+      if (!next()) return stop({close, true});
+    open = base + std::countr_zero(quotes);
+    quotes &= quotes - 1;
+    // The joint's bytes, between the two apostrophes: none for a doubled one; "#" and one to
+    // three digits for a code; or a line's joint.
+    const auto gap = static_cast<size_t>(open - close - 1);
+    const JointBits bits = JointBitsOf(close + 1);
+    // Every byte before the opening apostrophe must fit, and the second byte always, so that a
+    // joint of one byte is none; a joint longer than its kind's most has a byte that does not.
+    const uint32_t wanted = (uint32_t{1} << std::min<size_t>(gap, 17)) - 1;
+    // "#" first makes the joint a code; any other byte, a line's joint. A code's digits moved up
+    // to fill three bytes behind zeros give its value as the third byte of the product, exact
+    // while no byte before it carries, and it is within ceiling where its digits, hundreds first,
+    // are not above those of ceiling.
+    const uint32_t code = bits.Code & 1;
+    const uint32_t fits = bits.Line ^ ((bits.Line ^ bits.Code) & (0 - code));
+    const uint64_t digits = (LoadEight(close + 2) << ((32 - 8 * gap) & 63)) & 0x0F0F0Fu;
+    const auto value = static_cast<uint32_t>((digits * 0x640A01u) >> 16 & 0xFF);
+    // Nonzero where the joint is none of the three; reckoned without a branch on its kind,
+    // which mostly comes at random.
+    uint32_t wrong = (fits & (wanted | 2)) ^ (wanted | 2);
+    wrong |=
+        code & static_cast<uint32_t>(ByteSwap32(static_cast<uint32_t>(digits)) > ceilingDigits);
+    const auto doubled = static_cast<uint32_t>(gap == 0);
+    wrong &= doubled - 1;
+    if (wrong != 0) [[unlikely]]
+      return ended(close);
+    // The code's value or the doubled apostrophe; a line's joint writes none.
+    *out = static_cast<uint8_t>('\'' + ((value - '\'') & (0 - code)));
+    out += code | doubled;
   }
-  return {p, true};
 }
 
 }  // namespace quillon

@@ -3,6 +3,7 @@
 // thirty-two bytes begin and end, and against bytes worked out by hand.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -248,6 +249,35 @@ TEST(QuotedRun, StopsAndSpacesAgreeWithTheirPlainTwins) {
   }
 }
 
+// The apostrophes and control bytes of a block and the bytes of a joint against their plain
+// twins, with every byte at every place; and the parity of the apostrophes below each place.
+TEST(QuotedRun, BlockAndJointBitsAgreeWithTheirPlainTwins) {
+  const std::string run =
+      "the 'form' text #39 converter' +\r\n  'it''s quoted #9 value, line and more' +\n text";
+  for (size_t place = 0; place < 64; ++place) {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::vector<uint8_t> text = BytesOf(run);
+      text[place] = static_cast<uint8_t>(byte);
+      const QuoteBits plain = QuoteBitsPlain(text.data()), quick = QuoteBitsOf(text.data());
+      ASSERT_EQ(quick.Quotes, plain.Quotes) << place << " " << byte;
+      ASSERT_EQ(quick.Controls, plain.Controls) << place << " " << byte;
+      for (size_t from : {size_t{0}, place % 16, size_t{29}, size_t{48}}) {
+        const JointBits plainJoint = JointBitsPlain(text.data() + from);
+        const JointBits quickJoint = JointBitsOf(text.data() + from);
+        ASSERT_EQ(quickJoint.Code, plainJoint.Code) << place << " " << byte << " " << from;
+        ASSERT_EQ(quickJoint.Line, plainJoint.Line) << place << " " << byte << " " << from;
+      }
+    }
+  }
+  std::mt19937_64 random(7);
+  for (int round = 0; round < 1000; ++round) {
+    const uint64_t x = random() & random();
+    const uint64_t parity = PrefixParity(x);
+    for (int i = 0; i < 64; ++i)
+      ASSERT_EQ(parity >> i & 1, uint64_t(std::popcount(x << (63 - i)) & 1)) << x << " " << i;
+  }
+}
+
 // A string's bytes and where it ends, or nothing where it is left to the parser; the sink holds
 // `before` bytes ahead of it, which move the place where its room runs out.
 struct Assembled {
@@ -282,10 +312,17 @@ Assembled AssembleWith(Assemble assemble, const std::string& text, uint32_t ceil
   return result;
 }
 
+// Both ways, on the text as it is and with blanks behind it, which change nothing but let the
+// walk over the blocks go on to the string's end.
 Assembled Both(const std::string& text, uint32_t ceiling = 255, size_t before = 0) {
   const Assembled plain = AssembleWith(AssembleByteStringPlain, text, ceiling, before);
   EXPECT_EQ(AssembleWith(AssembleByteString, text, ceiling, before), plain)
       << text.substr(0, 80) << " with " << before << " bytes before";
+  const std::string roomy = text + std::string(JoinedRunsMargin + 64, ' ');
+  EXPECT_EQ(AssembleWith(AssembleByteStringPlain, roomy, ceiling, before), plain)
+      << text.substr(0, 80);
+  EXPECT_EQ(AssembleWith(AssembleByteString, roomy, ceiling, before), plain)
+      << text.substr(0, 80) << " with " << before << " bytes before and blanks behind";
   return plain;
 }
 
@@ -421,6 +458,26 @@ TEST(ByteString, FastWayAgreesWithThePlainOneWhereverItsRoomEnds) {
     const Assembled got = Both(huge, 255, 4096 - before);
     ASSERT_TRUE(got.Bytes.has_value());
     EXPECT_EQ(got.Bytes->size(), 5u + 20000u);
+  }
+}
+
+// A string of many lines as Quillon writes it, its joints each kind of the walk's, with a line
+// end, an apostrophe, a "#", a digit or a blank put at every place: in a run a line end leaves the
+// string unterminated, wherever it falls among the blocks the apostrophes are found in.
+TEST(ByteString, StrayBytesInALongStringAgreeWithThePlainWay) {
+  std::string text = "'";
+  for (int line = 0; line < 6; ++line)
+    text += "line " + std::to_string(line) + " it'#39's a ''quoted'' line'#9'of text here" +
+            std::string(static_cast<size_t>(line * 3), 'x') + "' +\r\n" +
+            std::string(line % 2 == 0 ? 8 : 6, ' ') + "'";
+  text += "the end'\r\n  Top = 1";
+  for (size_t place = 1; place < text.size(); ++place) {
+    for (const char byte : {'\r', '\n', '\'', '#', '7', ' ', '\t'}) {
+      std::string stray = text;
+      stray[place] = byte;
+      SCOPED_TRACE(testing::Message() << place << " " << int{byte});
+      Both(stray);
+    }
   }
 }
 
