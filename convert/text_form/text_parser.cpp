@@ -385,6 +385,11 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     slot = 0;
     return true;
   };
+  // The lines are guessed to be indented as the first one is.
+  unsigned spaces = 0;
+  while (spaces < 8 && p - spaces > begin_ && p[-1 - static_cast<ptrdiff_t>(spaces)] == ' ')
+    ++spaces;
+  const Indentation indent = Indentation::Of(spaces);
   // Not the root's end, behind which nothing may follow.
   const bool siblings = depth_ >= 2;
   EndLine& endLine = endLines_[static_cast<size_t>(depth_) % EndLineSlots];
@@ -393,9 +398,6 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     // The line's end is looked for apart from its pieces, so that the next line is read while
     // this one still is, not after it.
     const uint32_t feeds = LineFeedsWithin(p);
-    const auto nextLine = [&](const uint8_t* valueEnd) {
-      return NextLineStart(valueEnd, p, feeds, end);
-    };
     // The name and " = " the line after the last one's name held when last met, which are then
     // those of this line; otherwise the name is looked for, and learned. A name that runs past
     // the window is followed by no " = " right behind it, and one that fills the window is copied
@@ -429,7 +431,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       // sibling's "object " are learned where they fit a window.
       if (nameLength != 3 || !siblings || std::memcmp(p, "end", 3) != 0) break;
       const uint8_t* const endAt = p;
-      const uint8_t* next = nextLine(p + 3);
+      const uint8_t* next = NextLineStart(p + 3, p, feeds, end, indent);
       if (!sibling(next)) break;
       if (const auto length = static_cast<size_t>(next + 7 - endAt); length <= NameWindow) {
         std::memcpy(endLine.Bytes.data(), endAt, NameWindow);
@@ -457,7 +459,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
           continue;
         }
         out += number.Bytes;
-        p = nextLine(number.End);
+        p = NextLineStart(number.End, p, feeds, end, indent);
         continue;
       }
       uint64_t digitsValue = 0;
@@ -467,7 +469,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
         digitsValue = scan_detail::EightDigitsValue(word << (64 - 8 * count));
       const auto magnitude = static_cast<int64_t>(digitsValue);
       out += PutSmallInteger(out, c == '-' ? -magnitude : magnitude);
-      p = nextLine(digits + count);
+      p = NextLineStart(digits + count, p, feeds, end, indent);
       continue;
     }
     const std::string_view property = TextBetween(p, p + nameLength);
@@ -487,7 +489,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
         std::memcpy(out + 2, value, NameWindow);
         out += 2 + length;
       }
-      p = nextLine(value + length);
+      p = NextLineStart(value + length, p, feeds, end, indent);
       continue;
     }
     if (c == '\'') {
@@ -497,7 +499,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       static_assert(InPlaceLineBytes >= 1 + NameWindow + ShortStringBytes);
       if (end - value >= ShortStringMargin) {
         if (const uint8_t* blank = ShortStringBeforeBlank(value, out)) {
-          const uint8_t* next = nextLine(blank);
+          const uint8_t* next = NextLineStart(blank, p, feeds, end, indent);
           if (next == end || *next != '+') {
             out += blank - value;
             p = next;
@@ -520,8 +522,9 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
         stringEnd = p_;
       }
       // The line feeds found are those of the first NameWindow bytes of the line.
-      p = stringEnd - p < static_cast<ptrdiff_t>(NameWindow) ? nextLine(stringEnd)
-                                                             : LineBlanksEnd(stringEnd, end);
+      p = stringEnd - p < static_cast<ptrdiff_t>(NameWindow)
+              ? NextLineStart(stringEnd, p, feeds, end, indent)
+              : LineBlanksEnd(stringEnd, end);
       ready();
       continue;
     }
@@ -550,7 +553,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       name += length + (more ? 2 : 1);
       if (!more) {
         *out++ = 0;
-        p = nextLine(name);
+        p = NextLineStart(name, p, feeds, end, indent);
         break;
       }
     }

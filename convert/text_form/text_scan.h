@@ -260,19 +260,32 @@ inline uint64_t ShortDigitsValue(uint64_t x, unsigned count) {
 inline constexpr uint64_t Tens[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 }  // namespace scan_detail
 
+// The indentation a line is guessed to have, that of the lines before it: its spaces, at most
+// seven, and a mask of their bytes in a word as LoadEight takes it.
+struct Indentation {
+  unsigned Spaces = 0;
+  uint64_t Mask = 0;
+  static constexpr Indentation Of(unsigned spaces) {
+    return spaces > 7 ? Indentation{} : Indentation{spaces, (uint64_t{1} << (8 * spaces)) - 1};
+  }
+};
+
 // Where the blanks behind a line's last piece, which ends at pieceEnd, end, as LineBlanksEnd
 // finds them: `feeds` marks the line feeds of the window at `window`, in which the line's end
-// lies where the piece ends right before it, and the next line's indentation is counted from
-// there in one word. So the next line's first byte does not wait for the pieces to be read;
-// forty bytes from `window` are readable. Inlined, for the loop of lines keeps its cursors in
-// registers.
+// lies where the piece ends right before it. The next line's first byte is then most often where
+// `indent` puts it, which is only checked, so that it waits neither for the pieces to be read nor
+// for the spaces to be counted; otherwise the spaces are counted in one word. Forty bytes from
+// `window` are readable. Inlined, for the loop of lines keeps its cursors in registers.
 [[gnu::always_inline]] inline const uint8_t* NextLineStart(const uint8_t* pieceEnd,
                                                            const uint8_t* window, uint32_t feeds,
-                                                           const uint8_t* end) {
+                                                           const uint8_t* end, Indentation indent) {
   if (feeds != 0) {
     const uint8_t* feed = window + std::countr_zero(feeds);
     if (pieceEnd + (*pieceEnd == '\r' ? 1 : 0) == feed) {
       const uint64_t spaces = scan_detail::LoadEight(feed + 1) ^ 0x2020202020202020u;
+      const uint8_t* guessed = feed + 1 + indent.Spaces;
+      if ((spaces & indent.Mask) == 0 && !char_class::Has(*guessed, char_class::Blank))
+        return guessed;
       const uint8_t* first = feed + 1 + std::countr_zero(spaces) / 8;
       if (spaces != 0 && !char_class::Has(*first, char_class::Blank)) return first;
     }

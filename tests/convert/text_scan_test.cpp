@@ -89,7 +89,8 @@ TEST(TextScan, WindowScansAgreeWithTheirPlainTwins) {
 }
 
 // The next line's first byte from the line feeds of a window, against LineBlanksEnd: every
-// kind of line end and indentation behind a piece, the piece ending anywhere on the line.
+// kind of line end and indentation behind a piece, the piece ending anywhere on the line, and
+// every guess of the indentation, right or wrong.
 TEST(TextScan, NextLineStartsWhereTheBlanksEnd) {
   const std::string ends[] = {"\r\n", "\n", "\r", " \r\n", "\r\n\r\n", "", "\t\n"};
   const std::string indents[] = {"",    " ", "    ", "       ", "        ", "            ",
@@ -103,9 +104,11 @@ TEST(TextScan, NextLineStartsWhereTheBlanksEnd) {
         const uint8_t* end = window + text.size();
         const uint32_t feeds = LineFeedsWithinPlain(window);
         for (size_t pieceEnd = 0; pieceEnd <= 10; ++pieceEnd)
-          ASSERT_EQ(NextLineStart(window + pieceEnd, window, feeds, end),
-                    LineBlanksEnd(window + pieceEnd, end))
-              << testing::PrintToString(lineEnd + indent + next) << " " << pieceEnd;
+          for (unsigned guess = 0; guess <= 8; ++guess)
+            ASSERT_EQ(NextLineStart(window + pieceEnd, window, feeds, end, Indentation::Of(guess)),
+                      LineBlanksEnd(window + pieceEnd, end))
+                << testing::PrintToString(lineEnd + indent + next) << " " << pieceEnd << " "
+                << guess;
       }
     }
   }
