@@ -344,7 +344,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
   // Where the room no longer holds the most a line writes.
   uint8_t* roomFull = start + (InPlaceRoom - InPlaceLineBytes);
   // The slot of the line guessed next; the first line of an object's properties has its own.
-  uint32_t slot = 0;
+  NextLine* slot = nextLines_.data();
   const auto ready = [&] {
     start = out = sink_.Ready(InPlaceRoom);
     roomFull = start + (InPlaceRoom - InPlaceLineBytes);
@@ -382,11 +382,11 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     out += 1 + names.NameLength;
     objectAt = next - begin_;
     p = names.Next;
-    slot = 0;
+    slot = nextLines_.data();
     return true;
   };
   // The lines are guessed to be indented as the first one is.
-  unsigned spaces = 0;
+  size_t spaces = 0;
   while (spaces < 8 && p - spaces > begin_ && p[-1 - static_cast<ptrdiff_t>(spaces)] == ' ')
     ++spaces;
   const Indentation indent = Indentation::Of(spaces);
@@ -402,7 +402,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     // those of this line; otherwise the name is looked for, and learned. A name that runs past
     // the window is followed by no " = " right behind it, and one that fills the window is copied
     // whole with it.
-    NextLine& guess = nextLines_[slot];
+    NextLine& guess = *slot;
     size_t nameLength = guess.NameLength;
     if ((SameBytes(p, guess.Bytes.data()) & guess.Mask) == guess.Mask) {
       slot = guess.Next;
@@ -414,7 +414,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       continue;
     } else if (nameLength = NamePartsWithin(p); std::memcmp(p + nameLength, " = ", 3) == 0) {
       guess.NameLength = static_cast<uint32_t>(nameLength);
-      guess.Next = NextLineSlot(p, nameLength, NextLineSlots);
+      guess.Next = &nextLines_[NextLineSlot(p, nameLength, NextLineSlots)];
       if (nameLength + 3 <= guess.Bytes.size()) {
         std::memcpy(guess.Bytes.data(), p, guess.Bytes.size());
         guess.Mask = (uint32_t{1} << (nameLength + 3)) - 1;
@@ -462,13 +462,14 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
         p = NextLineStart(number.End, p, feeds, end, indent);
         continue;
       }
-      uint64_t digitsValue = 0;
+      const int64_t sign = c == '-' ? -1 : 1;
       if (count <= 4) [[likely]]
-        digitsValue = scan_detail::ShortDigitsValue(word, count);
+        out += PutShortInteger(
+            out, sign * static_cast<int64_t>(scan_detail::ShortDigitsValue(word, count)));
       else
-        digitsValue = scan_detail::EightDigitsValue(word << (64 - 8 * count));
-      const auto magnitude = static_cast<int64_t>(digitsValue);
-      out += PutSmallInteger(out, c == '-' ? -magnitude : magnitude);
+        out += PutSmallInteger(
+            out,
+            sign * static_cast<int64_t>(scan_detail::EightDigitsValue(word << (64 - 8 * count))));
       p = NextLineStart(digits + count, p, feeds, end, indent);
       continue;
     }

@@ -22,6 +22,9 @@ namespace quillon {
 class TextFormParser {
  public:
   TextFormParser(std::span<const uint8_t> text, ByteSink& sink, const TextFormOptions& options);
+  // The guesses of the lines point among themselves.
+  TextFormParser(const TextFormParser&) = delete;
+  TextFormParser& operator=(const TextFormParser&) = delete;
 
   // The whole text: a resource header when asked, the signature and the root object; then only
   // blanks may follow.
@@ -109,6 +112,13 @@ class TextFormParser {
     out[0] = static_cast<uint8_t>(svInt8 + wider);
     StoreEight(out + 1, static_cast<uint64_t>(value));
     return 1 + (size_t{1} << wider);
+  }
+  // The same for an integer within 16 bits, of up to four digits, which is of one of two kinds.
+  static size_t PutShortInteger(uint8_t* out, int64_t value) {
+    const unsigned wider = unsigned{static_cast<uint64_t>(value + 128) > 255};
+    out[0] = static_cast<uint8_t>(svInt8 + wider);
+    StoreEight(out + 1, static_cast<uint64_t>(value));
+    return 2 + wider;
   }
   // An integer at out, which has room for nine bytes, as the smallest kind that holds it; the
   // bytes it takes.
@@ -198,7 +208,7 @@ class TextFormParser {
     std::array<uint8_t, 16> Bytes{};
     uint32_t Mask = 1;
     uint32_t NameLength = 0;
-    uint32_t Next = 0;
+    NextLine* Next = nullptr;
   };
   static constexpr size_t NextLineSlots = 128;
   std::array<NextLine, NextLineSlots> nextLines_{};

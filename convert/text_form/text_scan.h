@@ -263,9 +263,9 @@ inline constexpr uint64_t Tens[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 1
 // The indentation a line is guessed to have, that of the lines before it: its spaces, at most
 // seven, and a mask of their bytes in a word as LoadEight takes it.
 struct Indentation {
-  unsigned Spaces = 0;
+  size_t Spaces = 0;
   uint64_t Mask = 0;
-  static constexpr Indentation Of(unsigned spaces) {
+  static constexpr Indentation Of(size_t spaces) {
     return spaces > 7 ? Indentation{} : Indentation{spaces, (uint64_t{1} << (8 * spaces)) - 1};
   }
 };
