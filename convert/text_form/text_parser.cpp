@@ -522,8 +522,8 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
           ParseString();
         stringEnd = p_;
       }
-      // The line feeds found are those of the first NameWindow bytes of the line.
-      p = stringEnd - p < static_cast<ptrdiff_t>(NameWindow)
+      // The line feeds looked for are those of the first two windows of the line.
+      p = stringEnd - p < static_cast<ptrdiff_t>(2 * NameWindow)
               ? NextLineStart(stringEnd, p, feeds, end, indent)
               : LineBlanksEnd(stringEnd, end);
       ready();

@@ -272,15 +272,20 @@ struct Indentation {
 
 // Where the blanks behind a line's last piece, which ends at pieceEnd, end, as LineBlanksEnd
 // finds them: `feeds` marks the line feeds of the window at `window`, in which the line's end
-// lies where the piece ends right before it. The next line's first byte is then most often where
-// `indent` puts it, which is only checked, so that it waits neither for the pieces to be read nor
-// for the spaces to be counted; otherwise the spaces are counted in one word. Forty bytes from
-// `window` are readable. Inlined, for the loop of lines keeps its cursors in registers.
+// lies where the piece ends right before it; a line longer than the window has its end looked for
+// in the next one, so that it too does not wait on its pieces. The next line's first byte is then
+// most often where `indent` puts it, which is only checked, so that it waits neither for the
+// pieces to be read nor for the spaces to be counted; otherwise the spaces are counted in one
+// word. LineWindow bytes from `window` are readable. Inlined, for the loop of lines keeps its
+// cursors in registers.
 [[gnu::always_inline]] inline const uint8_t* NextLineStart(const uint8_t* pieceEnd,
                                                            const uint8_t* window, uint32_t feeds,
                                                            const uint8_t* end, Indentation indent) {
-  if (feeds != 0) {
-    const uint8_t* feed = window + std::countr_zero(feeds);
+  static_assert(LineWindow >= 2 * NameWindow + 8);
+  uint64_t wide = feeds;
+  if (feeds == 0) wide = uint64_t{LineFeedsWithin(window + NameWindow)} << NameWindow;
+  if (wide != 0) {
+    const uint8_t* feed = window + std::countr_zero(wide);
     if (pieceEnd + (*pieceEnd == '\r' ? 1 : 0) == feed) {
       const uint64_t spaces = scan_detail::LoadEight(feed + 1) ^ 0x2020202020202020u;
       const uint8_t* guessed = feed + 1 + indent.Spaces;

@@ -89,26 +89,30 @@ TEST(TextScan, WindowScansAgreeWithTheirPlainTwins) {
 }
 
 // The next line's first byte from the line feeds of a window, against LineBlanksEnd: every
-// kind of line end and indentation behind a piece, the piece ending anywhere on the line, and
-// every guess of the indentation, right or wrong.
+// kind of line end and indentation behind a piece, the piece ending anywhere on the line, the line
+// ending in the window, in the next one or past both, and every guess of the indentation, right or
+// wrong.
 TEST(TextScan, NextLineStartsWhereTheBlanksEnd) {
   const std::string ends[] = {"\r\n", "\n", "\r", " \r\n", "\r\n\r\n", "", "\t\n"};
   const std::string indents[] = {"",    " ", "    ", "       ", "        ", "            ",
                                  " \t", "\n"};
-  for (const std::string& lineEnd : ends) {
-    for (const std::string& indent : indents) {
-      for (const char next : {'N', '=', '\r'}) {
-        std::string text = "Left = 12" + lineEnd + indent + next;
-        text.resize(text.size() + 40, 'x');
-        const auto* window = reinterpret_cast<const uint8_t*>(text.data());
-        const uint8_t* end = window + text.size();
-        const uint32_t feeds = LineFeedsWithinPlain(window);
-        for (size_t pieceEnd = 0; pieceEnd <= 10; ++pieceEnd)
-          for (unsigned guess = 0; guess <= 8; ++guess)
-            ASSERT_EQ(NextLineStart(window + pieceEnd, window, feeds, end, Indentation::Of(guess)),
-                      LineBlanksEnd(window + pieceEnd, end))
-                << testing::PrintToString(lineEnd + indent + next) << " " << pieceEnd << " "
-                << guess;
+  for (const size_t lead : {0u, 21u, 22u, 23u, 30u, 53u, 54u, 60u, 64u}) {
+    for (const std::string& lineEnd : ends) {
+      for (const std::string& indent : indents) {
+        for (const char next : {'N', '=', '\r'}) {
+          std::string text = std::string(lead, 'x') + "Left = 12" + lineEnd + indent + next;
+          text.resize(std::max(text.size() + 40, LineWindow), 'x');
+          const auto* window = reinterpret_cast<const uint8_t*>(text.data());
+          const uint8_t* end = window + text.size();
+          const uint32_t feeds = LineFeedsWithinPlain(window);
+          for (size_t pieceEnd = lead; pieceEnd <= lead + 10; ++pieceEnd)
+            for (unsigned guess = 0; guess <= 8; ++guess)
+              ASSERT_EQ(
+                  NextLineStart(window + pieceEnd, window, feeds, end, Indentation::Of(guess)),
+                  LineBlanksEnd(window + pieceEnd, end))
+                  << testing::PrintToString(lineEnd + indent + next) << " " << lead << " "
+                  << pieceEnd << " " << guess;
+        }
       }
     }
   }
