@@ -385,11 +385,13 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     slot = nextLines_.data();
     return true;
   };
-  // The lines are guessed to be indented as the first one is.
+  // The lines are guessed to end and to be indented as the line before the first one.
   size_t spaces = 0;
   while (spaces < 8 && p - spaces > begin_ && p[-1 - static_cast<ptrdiff_t>(spaces)] == ' ')
     ++spaces;
-  const Indentation indent = Indentation::Of(spaces);
+  const bool crlf = p - spaces - 2 >= begin_ && p[-1 - static_cast<ptrdiff_t>(spaces)] == '\n' &&
+                    p[-2 - static_cast<ptrdiff_t>(spaces)] == '\r';
+  const LineBreak lineBreak = LineBreak::Of(crlf, spaces);
   // Not the root's end, behind which nothing may follow.
   const bool siblings = depth_ >= 2;
   EndLine& endLine = endLines_[static_cast<size_t>(depth_) % EndLineSlots];
@@ -397,7 +399,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     if (p > last || !HasClass(*p, cc::NameStart)) break;
     // The line's end is looked for apart from its pieces, so that the next line is read while
     // this one still is, not after it.
-    const uint32_t feeds = LineFeedsWithin(p);
+    const uint32_t ends = LineEndsWithin(p, lineBreak.Last);
     // The name and " = " the line after the last one's name held when last met, which are then
     // those of this line; otherwise the name is looked for, and learned. A name that runs past
     // the window is followed by no " = " right behind it, and one that fills the window is copied
@@ -431,7 +433,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       // sibling's "object " are learned where they fit a window.
       if (nameLength != 3 || !siblings || std::memcmp(p, "end", 3) != 0) break;
       const uint8_t* const endAt = p;
-      const uint8_t* next = NextLineStart(p + 3, p, feeds, end, indent);
+      const uint8_t* next = NextLineStart(p + 3, p, ends, end, lineBreak);
       if (!sibling(next)) break;
       if (const auto length = static_cast<size_t>(next + 7 - endAt); length <= NameWindow) {
         std::memcpy(endLine.Bytes.data(), endAt, NameWindow);
@@ -459,7 +461,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
           continue;
         }
         out += number.Bytes;
-        p = NextLineStart(number.End, p, feeds, end, indent);
+        p = NextLineStart(number.End, p, ends, end, lineBreak);
         continue;
       }
       const int64_t sign = c == '-' ? -1 : 1;
@@ -470,7 +472,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
         out += PutSmallInteger(
             out,
             sign * static_cast<int64_t>(scan_detail::EightDigitsValue(word << (64 - 8 * count))));
-      p = NextLineStart(digits + count, p, feeds, end, indent);
+      p = NextLineStart(digits + count, p, ends, end, lineBreak);
       continue;
     }
     const std::string_view property = TextBetween(p, p + nameLength);
@@ -490,17 +492,17 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
         std::memcpy(out + 2, value, NameWindow);
         out += 2 + length;
       }
-      p = NextLineStart(value + length, p, feeds, end, indent);
+      p = NextLineStart(value + length, p, ends, end, lineBreak);
       continue;
     }
     if (c == '\'') {
       // A short string before a blank is written in the room as it stands, which after the name
       // holds its copy, and ends there unless the next line goes on with a "+". That line's start
-      // comes from the line feeds found at the line's start, not from the string's end.
+      // comes from the line ends found at the line's start, not from the string's end.
       static_assert(InPlaceLineBytes >= 1 + NameWindow + ShortStringBytes);
       if (end - value >= ShortStringMargin) {
         if (const uint8_t* blank = ShortStringBeforeBlank(value, out)) {
-          const uint8_t* next = NextLineStart(blank, p, feeds, end, indent);
+          const uint8_t* next = NextLineStart(blank, p, ends, end, lineBreak);
           if (next == end || *next != '+') {
             out += blank - value;
             p = next;
@@ -522,9 +524,9 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
           ParseString();
         stringEnd = p_;
       }
-      // The line feeds looked for are those of the first two windows of the line.
+      // The line ends looked for are those of the first two windows of the line.
       p = stringEnd - p < static_cast<ptrdiff_t>(2 * NameWindow)
-              ? NextLineStart(stringEnd, p, feeds, end, indent)
+              ? NextLineStart(stringEnd, p, ends, end, lineBreak)
               : LineBlanksEnd(stringEnd, end);
       ready();
       continue;
@@ -554,7 +556,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       name += length + (more ? 2 : 1);
       if (!more) {
         *out++ = 0;
-        p = NextLineStart(name, p, feeds, end, indent);
+        p = NextLineStart(name, p, ends, end, lineBreak);
         break;
       }
     }

@@ -192,21 +192,22 @@ inline uint32_t NameEndsWithin(const uint8_t* p) {
 #endif
 }
 
-// A bit for each line feed in the window at p, the first byte lowest. The plain twin looks a
-// byte at a time.
-inline uint32_t LineFeedsWithinPlain(const uint8_t* p) {
-  return PlacesWherePlain(NameWindow, [p](size_t i) { return p[i] == '\n'; });
+// A bit for each byte of the window at p that is `last`, the byte lines are taken to end at, the
+// first byte lowest. The plain twin looks a byte at a time.
+inline uint32_t LineEndsWithinPlain(const uint8_t* p, uint8_t last) {
+  return PlacesWherePlain(NameWindow, [p, last](size_t i) { return p[i] == last; });
 }
 
-inline uint32_t LineFeedsWithin(const uint8_t* p) {
+inline uint32_t LineEndsWithin(const uint8_t* p, uint8_t last) {
 #if defined(__SSE2__)
-  const auto feeds = [p](size_t at) {
+  const __m128i wanted = _mm_set1_epi8(static_cast<char>(last));
+  const auto ends = [p, wanted](size_t at) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
   };
-  return feeds(0) | feeds(16) << 16;
+  return ends(0) | ends(16) << 16;
 #else
-  return LineFeedsWithinPlain(p);
+  return LineEndsWithinPlain(p, last);
 #endif
 }
 
@@ -260,38 +261,62 @@ inline uint64_t ShortDigitsValue(uint64_t x, unsigned count) {
 inline constexpr uint64_t Tens[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 }  // namespace scan_detail
 
-// The indentation a line is guessed to have, that of the lines before it: its spaces, at most
-// seven, and a mask of their bytes in a word as LoadEight takes it.
-struct Indentation {
-  size_t Spaces = 0;
+// A test as the compiler must take it, its outcome unknown: where it finds two values equal, the
+// compiler would otherwise go on with whichever of them it likes, even one that is ready later.
+[[gnu::always_inline]] inline bool OpaqueTest(bool test) {
+#if defined(__GNUC__)
+  asm("" : "+r"(test));
+#endif
+  return test;
+}
+
+// How a line is guessed to end and the next to begin, as the line before them did: the byte the
+// line's end is looked for at, a carriage return where lines end in CR LF and a line feed
+// otherwise; the bytes behind it up to the next line's first, the line feed and the spaces of the
+// indentation, with a mask of them in a word as LoadEight takes it; and the bytes from it to the
+// next line's first. Indentations of more than seven spaces are never guessed.
+struct LineBreak {
+  uint8_t Last = '\n';
+  uint64_t Bytes = 0;
   uint64_t Mask = 0;
-  static constexpr Indentation Of(size_t spaces) {
-    return spaces > 7 ? Indentation{} : Indentation{spaces, (uint64_t{1} << (8 * spaces)) - 1};
+  size_t Length = 1;
+  static constexpr LineBreak Of(bool crlf, size_t spaces) {
+    if (spaces > 7) spaces = 0;
+    const uint64_t indentation = 0x2020202020202020u & ((uint64_t{1} << (8 * spaces)) - 1);
+    const size_t behind = (crlf ? 1 : 0) + spaces;
+    return {static_cast<uint8_t>(crlf ? '\r' : '\n'), crlf ? indentation << 8 | '\n' : indentation,
+            behind == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * behind)) - 1, 1 + behind};
   }
 };
 
 // Where the blanks behind a line's last piece, which ends at pieceEnd, end, as LineBlanksEnd
-// finds them: `feeds` marks the line feeds of the window at `window`, in which the line's end
-// lies where the piece ends right before it; a line longer than the window has its end looked for
-// in the next one, so that it too does not wait on its pieces. The next line's first byte is then
-// most often where `indent` puts it, which is only checked, so that it waits neither for the
-// pieces to be read nor for the spaces to be counted; otherwise the spaces are counted in one
-// word. LineWindow bytes from `window` are readable. Inlined, for the loop of lines keeps its
-// cursors in registers.
+// finds them: `ends` marks the bytes of the window at `window` that are the guess's last byte of a
+// line, and the line ends where the piece ends right at the first of them; a line longer than the
+// window has its end looked for in the next one, so that it too does not wait on its pieces. The
+// line break and the next line's indentation are then most often as guessed, which is only
+// checked, so that the next line's first byte waits neither for the pieces to be read nor for the
+// spaces to be counted. LineWindow bytes from `window` are readable. Inlined, for the loop of
+// lines keeps its cursors in registers.
 [[gnu::always_inline]] inline const uint8_t* NextLineStart(const uint8_t* pieceEnd,
-                                                           const uint8_t* window, uint32_t feeds,
-                                                           const uint8_t* end, Indentation indent) {
+                                                           const uint8_t* window, uint32_t ends,
+                                                           const uint8_t* end,
+                                                           const LineBreak& guess) {
   static_assert(LineWindow >= 2 * NameWindow + 8);
-  uint64_t wide = feeds;
-  if (feeds == 0) wide = uint64_t{LineFeedsWithin(window + NameWindow)} << NameWindow;
-  if (wide != 0) {
-    const uint8_t* feed = window + std::countr_zero(wide);
-    if (pieceEnd + (*pieceEnd == '\r' ? 1 : 0) == feed) {
+  uint64_t wide = ends;
+  if (ends == 0) wide = uint64_t{LineEndsWithin(window + NameWindow, guess.Last)} << NameWindow;
+  // The next line's first byte is reckoned from the line's end as found in the window, not from
+  // the piece's end, which it only has to match.
+  const uint8_t* last = window + std::countr_zero(wide);
+  if (wide != 0 && OpaqueTest(pieceEnd == last)) {
+    const uint8_t* first = last + guess.Length;
+    if ((scan_detail::LoadEight(last + 1) & guess.Mask) == guess.Bytes &&
+        !char_class::Has(*first, char_class::Blank))
+      return first;
+    // Otherwise the spaces behind the line feed are counted in one word.
+    const uint8_t* feed = last + (guess.Last == '\r' ? 1 : 0);
+    if (*feed == '\n') {
       const uint64_t spaces = scan_detail::LoadEight(feed + 1) ^ 0x2020202020202020u;
-      const uint8_t* guessed = feed + 1 + indent.Spaces;
-      if ((spaces & indent.Mask) == 0 && !char_class::Has(*guessed, char_class::Blank))
-        return guessed;
-      const uint8_t* first = feed + 1 + std::countr_zero(spaces) / 8;
+      first = feed + 1 + std::countr_zero(spaces) / 8;
       if (spaces != 0 && !char_class::Has(*first, char_class::Blank)) return first;
     }
   }
