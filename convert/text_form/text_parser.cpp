@@ -397,33 +397,50 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
   EndLine& endLine = endLines_[static_cast<size_t>(depth_) % EndLineSlots];
   for (;;) {
     if (p > last || !HasClass(*p, cc::NameStart)) break;
+    NextLine& guess = *slot;
+    const uint32_t same = SameBytes(p, guess.Bytes.data());
+    // The line that followed the last line's name when last met, learned whole then and this
+    // line's bytes to its end: it gives what it gave then, where the next line begins as guessed
+    // and does not go on with the line's string.
+    if (guess.LineMask != 0 && ((same | SameBytes(p + 16, guess.Bytes.data() + 16) << 16) &
+                                guess.LineMask) == guess.LineMask) {
+      const uint8_t* lineEnd = p + guess.LineLength;
+      const uint8_t* first = lineEnd + lineBreak.Length;
+      if ((scan_detail::LoadEight(lineEnd + 1) & lineBreak.Mask) == lineBreak.Bytes &&
+          !HasClass(*first, cc::Blank) && *first != '+') {
+        room();
+        std::memcpy(out, guess.Given.data(), guess.Given.size());
+        out += guess.GivenLength;
+        slot = guess.Next;
+        p = first;
+        continue;
+      }
+    }
     // The line's end is looked for apart from its pieces, so that the next line is read while
     // this one still is, not after it.
-    const uint32_t ends = LineEndsWithin(p, lineBreak.Last);
-    // The name and " = " the line after the last one's name held when last met, which are then
-    // those of this line; otherwise the name is looked for, and learned. A name that runs past
-    // the window is followed by no " = " right behind it, and one that fills the window is copied
-    // whole with it.
-    NextLine& guess = *slot;
+    const uint32_t ends = LineEndsWithin(p, lineBreak.Lasts);
+    // The name and " = " of that line, which are then those of this line; otherwise the name is
+    // looked for, and learned. A name that runs past the window is followed by no " = " right
+    // behind it, and one that fills the window is copied whole with it.
     size_t nameLength = guess.NameLength;
-    if ((SameBytes(p, guess.Bytes.data()) & guess.Mask) == guess.Mask) {
+    bool cameBack = false;
+    if ((same & guess.NameMask) == guess.NameWanted) {
       slot = guess.Next;
-    } else if (const uint32_t same = SameBytes(p, endLine.Bytes.data()) |
-                                     SameBytes(p + 16, endLine.Bytes.data() + 16) << 16;
-               siblings && (same & endLine.Mask) == endLine.Mask) {
+      cameBack = guess.CameBack(p, ends, same);
+    } else if (const uint32_t atEnd = SameBytes(p, endLine.Bytes.data()) |
+                                      SameBytes(p + 16, endLine.Bytes.data() + 16) << 16;
+               siblings && (atEnd & endLine.Mask) == endLine.Mask) {
       // The end line and the sibling's "object " as the last ones at this depth were.
       if (!sibling(p + endLine.Length - 7)) break;
       continue;
     } else if (nameLength = NamePartsWithin(p); std::memcmp(p + nameLength, " = ", 3) == 0) {
       guess.NameLength = static_cast<uint32_t>(nameLength);
       guess.Next = &nextLines_[NextLineSlot(p, nameLength, NextLineSlots)];
-      if (nameLength + 3 <= guess.Bytes.size()) {
-        std::memcpy(guess.Bytes.data(), p, guess.Bytes.size());
-        guess.Mask = (uint32_t{1} << (nameLength + 3)) - 1;
-      } else {
-        guess.Bytes[0] = 0;
-        guess.Mask = 1;
-      }
+      std::memcpy(guess.Bytes.data(), p, guess.Bytes.size());
+      const bool fits = nameLength + 3 <= 16;
+      guess.NameMask = fits ? (uint32_t{1} << (nameLength + 3)) - 1 : 0;
+      guess.NameWanted = fits ? guess.NameMask : 1;
+      guess.LineMask = 0;
       slot = guess.Next;
     } else {
       // The object, which has no children, ends and a sibling's header follows: the sibling
@@ -443,6 +460,11 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       continue;
     }
     room();
+    uint8_t* lineOut = out;
+    // A line that came back is learned whole where it ends in its window right behind its last
+    // piece, of which `whole` then holds its length up to its last byte.
+    const uint8_t* const line = p;
+    size_t whole = 0;
     out[0] = static_cast<uint8_t>(nameLength);
     std::memcpy(out + 1, p, NameWindow);
     out += 1 + nameLength;
@@ -460,6 +482,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
           plain(value, [this] { ParseNumber(); });
           continue;
         }
+        // Such numbers seldom come back whole.
         out += number.Bytes;
         p = NextLineStart(number.End, p, ends, end, lineBreak);
         continue;
@@ -472,15 +495,16 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
         out += PutSmallInteger(
             out,
             sign * static_cast<int64_t>(scan_detail::EightDigitsValue(word << (64 - 8 * count))));
-      p = NextLineStart(digits + count, p, ends, end, lineBreak);
+      p = NextLineStart(digits + count, line, ends, end, lineBreak, &whole);
+      if (cameBack && whole != 0) guess.LearnWhole(whole, lineOut, out);
       continue;
     }
-    const std::string_view property = TextBetween(p, p + nameLength);
+    const auto property = [&] { return TextBetween(p, p + nameLength); };
     if (HasClass(c, cc::NameStart)) {
       const size_t length = NamePartsWithin(value);
       // INF and NAN with their suffixes go the plain way.
       if (length == NameWindow || (length <= 4 && (c == 'I' || c == 'N'))) {
-        plain(value, [&] { ParseIdentifier(property); });
+        plain(value, [&] { ParseIdentifier(property()); });
         continue;
       }
       const uint8_t tag = WordTag(value, length);
@@ -492,7 +516,8 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
         std::memcpy(out + 2, value, NameWindow);
         out += 2 + length;
       }
-      p = NextLineStart(value + length, p, ends, end, lineBreak);
+      p = NextLineStart(value + length, line, ends, end, lineBreak, &whole);
+      if (cameBack && whole != 0) guess.LearnWhole(whole, lineOut, out);
       continue;
     }
     if (c == '\'') {
@@ -502,9 +527,10 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       static_assert(InPlaceLineBytes >= 1 + NameWindow + ShortStringBytes);
       if (end - value >= ShortStringMargin) {
         if (const uint8_t* blank = ShortStringBeforeBlank(value, out)) {
-          const uint8_t* next = NextLineStart(blank, p, ends, end, lineBreak);
+          const uint8_t* next = NextLineStart(blank, line, ends, end, lineBreak, &whole);
           if (next == end || *next != '+') {
             out += blank - value;
+            if (cameBack && whole != 0) guess.LearnWhole(whole, lineOut, out);
             p = next;
             continue;
           }
@@ -532,7 +558,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       continue;
     }
     if (c != '[' || !HasClass(value[1], cc::NameStart)) {
-      plain(value, [&] { ParsePropertyValue(property); });
+      plain(value, [&] { ParsePropertyValue(property()); });
       continue;
     }
     // A set's names while each is followed by ", " or the "]" at once; the others from the
@@ -549,6 +575,8 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
         plain(name, [&] { ParseSetNames(value - begin_); });
         break;
       }
+      // A line that fills the room is not learned whole.
+      if (out > roomFull) cameBack = false;
       room();
       out[0] = static_cast<uint8_t>(length);
       std::memcpy(out + 1, name, NameWindow);
@@ -556,7 +584,8 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       name += length + (more ? 2 : 1);
       if (!more) {
         *out++ = 0;
-        p = NextLineStart(name, p, ends, end, lineBreak);
+        p = NextLineStart(name, line, ends, end, lineBreak, &whole);
+        if (cameBack && whole != 0) guess.LearnWhole(whole, lineOut, out);
         break;
       }
     }

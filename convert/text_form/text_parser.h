@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -202,13 +203,54 @@ class TextFormParser {
 
   // The property line that followed a line of each name when last met, which the loop of lines
   // looks for first, since the objects of a form repeat their properties in the same order: its
-  // name and " = " in the first bytes, a bit for each of those, the name's length and the slot of
-  // the line behind it. A slot never met holds a zero byte no line begins with.
+  // first bytes; a bit for each of those of its first sixteen its name and " = " take, with the
+  // bits they must match in, which a slot never met has none of; the name's length and the slot
+  // of the line behind it. Many lines come back whole, as their values are often the same: where
+  // the line was learned whole, what it gave, a bit for each of its bytes up to the byte it ends
+  // at, none where it is not known whole, that byte's place, the bytes it gave and the lines to
+  // pass before it is looked at again.
   struct alignas(16) NextLine {
-    std::array<uint8_t, 16> Bytes{};
-    uint32_t Mask = 1;
+    std::array<uint8_t, NameWindow> Bytes{};
+    std::array<uint8_t, NameWindow> Given{};
+    uint32_t NameMask = 0;
+    uint32_t NameWanted = 1;
+    uint32_t LineMask = 0;
     uint32_t NameLength = 0;
+    uint32_t LineLength = 0;
+    uint32_t GivenLength = 0;
+    uint32_t Skips = 0;
     NextLine* Next = nullptr;
+    static constexpr uint32_t ChangingSkips = 7;
+
+    // Whether the line at p, which ends at the first of `ends`, is the one last met, as its
+    // first sixteen bytes in `same` and the others tell: a line that came back once most often
+    // comes back again, and one that changed does not, whose copy of what it gave would only wait
+    // for that to be written. Otherwise its bytes are kept, for a later line to be told against;
+    // and the lines that change are not looked at for a while, as they most often go on changing.
+    [[gnu::always_inline]] bool CameBack(const uint8_t* p, uint32_t ends, uint32_t same) {
+      if (Skips != 0) {
+        --Skips;
+        return false;
+      }
+      const auto mask = static_cast<uint32_t>((uint64_t{2} << std::countr_zero(ends)) - 1);
+      same |= SameBytes(p + 16, Bytes.data() + 16) << 16;
+      if (ends != 0 && (same & mask) == mask) return true;
+      std::memcpy(Bytes.data(), p, Bytes.size());
+      LineMask = 0;
+      Skips = ChangingSkips;
+      return false;
+    }
+    // The line that came back, which ends at `length` bytes, learned whole with what it gave from
+    // lineOut to out, where that fits a window.
+    [[gnu::always_inline]] void LearnWhole(size_t length, const uint8_t* lineOut,
+                                           const uint8_t* out) {
+      const auto given = static_cast<size_t>(out - lineOut);
+      if (given > Given.size()) return;
+      std::memcpy(Given.data(), lineOut, Given.size());
+      LineLength = static_cast<uint32_t>(length);
+      LineMask = static_cast<uint32_t>((uint64_t{2} << length) - 1);
+      GivenLength = static_cast<uint32_t>(given);
+    }
   };
   static constexpr size_t NextLineSlots = 128;
   std::array<NextLine, NextLineSlots> nextLines_{};

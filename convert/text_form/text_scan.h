@@ -193,21 +193,31 @@ inline uint32_t NameEndsWithin(const uint8_t* p) {
 }
 
 // A bit for each byte of the window at p that is `last`, the byte lines are taken to end at, the
-// first byte lowest. The plain twin looks a byte at a time.
+// first byte lowest; `lasts` holds sixteen copies of it, which a loop keeps at hand. The plain twin
+// looks a byte at a time.
 inline uint32_t LineEndsWithinPlain(const uint8_t* p, uint8_t last) {
   return PlacesWherePlain(NameWindow, [p, last](size_t i) { return p[i] == last; });
 }
 
-inline uint32_t LineEndsWithin(const uint8_t* p, uint8_t last) {
+struct alignas(16) SixteenBytes {
+  std::array<uint8_t, 16> Bytes;
+  static constexpr SixteenBytes Of(uint8_t byte) {
+    SixteenBytes copies{};
+    for (uint8_t& b : copies.Bytes) b = byte;
+    return copies;
+  }
+};
+
+inline uint32_t LineEndsWithin(const uint8_t* p, const SixteenBytes& lasts) {
 #if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi8(static_cast<char>(last));
+  const __m128i wanted = _mm_load_si128(reinterpret_cast<const __m128i*>(lasts.Bytes.data()));
   const auto ends = [p, wanted](size_t at) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
     return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
   };
   return ends(0) | ends(16) << 16;
 #else
-  return LineEndsWithinPlain(p, last);
+  return LineEndsWithinPlain(p, lasts.Bytes[0]);
 #endif
 }
 
@@ -276,15 +286,16 @@ inline constexpr uint64_t Tens[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 1
 // indentation, with a mask of them in a word as LoadEight takes it; and the bytes from it to the
 // next line's first. Indentations of more than seven spaces are never guessed.
 struct LineBreak {
-  uint8_t Last = '\n';
+  SixteenBytes Lasts = SixteenBytes::Of('\n');
   uint64_t Bytes = 0;
   uint64_t Mask = 0;
   size_t Length = 1;
+  uint8_t Last() const { return Lasts.Bytes[0]; }
   static constexpr LineBreak Of(bool crlf, size_t spaces) {
     if (spaces > 7) spaces = 0;
     const uint64_t indentation = 0x2020202020202020u & ((uint64_t{1} << (8 * spaces)) - 1);
     const size_t behind = (crlf ? 1 : 0) + spaces;
-    return {static_cast<uint8_t>(crlf ? '\r' : '\n'), crlf ? indentation << 8 | '\n' : indentation,
+    return {SixteenBytes::Of(crlf ? '\r' : '\n'), crlf ? indentation << 8 | '\n' : indentation,
             behind == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * behind)) - 1, 1 + behind};
   }
 };
@@ -295,25 +306,28 @@ struct LineBreak {
 // window has its end looked for in the next one, so that it too does not wait on its pieces. The
 // line break and the next line's indentation are then most often as guessed, which is only
 // checked, so that the next line's first byte waits neither for the pieces to be read nor for the
-// spaces to be counted. LineWindow bytes from `window` are readable. Inlined, for the loop of
-// lines keeps its cursors in registers.
+// spaces to be counted. LineWindow bytes from `window` are readable. Where the line ends so within
+// the window, its length up to its last byte goes to `length`, which is otherwise left as it is.
+// Inlined, for the loop of lines keeps its cursors in registers.
 [[gnu::always_inline]] inline const uint8_t* NextLineStart(const uint8_t* pieceEnd,
                                                            const uint8_t* window, uint32_t ends,
                                                            const uint8_t* end,
-                                                           const LineBreak& guess) {
+                                                           const LineBreak& guess,
+                                                           size_t* length = nullptr) {
   static_assert(LineWindow >= 2 * NameWindow + 8);
   uint64_t wide = ends;
-  if (ends == 0) wide = uint64_t{LineEndsWithin(window + NameWindow, guess.Last)} << NameWindow;
+  if (ends == 0) wide = uint64_t{LineEndsWithin(window + NameWindow, guess.Lasts)} << NameWindow;
   // The next line's first byte is reckoned from the line's end as found in the window, not from
   // the piece's end, which it only has to match.
   const uint8_t* last = window + std::countr_zero(wide);
   if (wide != 0 && OpaqueTest(pieceEnd == last)) {
+    if (length != nullptr && ends != 0) *length = static_cast<size_t>(last - window);
     const uint8_t* first = last + guess.Length;
     if ((scan_detail::LoadEight(last + 1) & guess.Mask) == guess.Bytes &&
         !char_class::Has(*first, char_class::Blank))
       return first;
     // Otherwise the spaces behind the line feed are counted in one word.
-    const uint8_t* feed = last + (guess.Last == '\r' ? 1 : 0);
+    const uint8_t* feed = last + (guess.Last() == '\r' ? 1 : 0);
     if (*feed == '\n') {
       const uint64_t spaces = scan_detail::LoadEight(feed + 1) ^ 0x2020202020202020u;
       first = feed + 1 + std::countr_zero(spaces) / 8;

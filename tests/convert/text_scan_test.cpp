@@ -60,7 +60,8 @@ TEST(TextScan, WindowScansAgreeWithTheirPlainTwins) {
       window.assign(lines.begin(), lines.begin() + NameWindow);
       window[place] = static_cast<uint8_t>(byte);
       for (const uint8_t last : {uint8_t{'\n'}, uint8_t{'\r'}})
-        ASSERT_EQ(LineEndsWithin(window.data(), last), LineEndsWithinPlain(window.data(), last))
+        ASSERT_EQ(LineEndsWithin(window.data(), SixteenBytes::Of(last)),
+                  LineEndsWithinPlain(window.data(), last))
             << place << " " << byte;
     }
   }
@@ -82,9 +83,10 @@ TEST(TextScan, WindowScansAgreeWithTheirPlainTwins) {
   EXPECT_EQ(NamePartsWithin(all.data()), NameWindow);  // a run past the window
   EXPECT_EQ(NameEndsWithin(all.data()), 0u);
   const std::vector<uint8_t> text(lines.begin(), lines.begin() + NameWindow);
-  EXPECT_EQ(LineEndsWithin(text.data(), '\n'),
+  EXPECT_EQ(LineEndsWithin(text.data(), SixteenBytes::Of('\n')),
             uint32_t{1} << 9 | uint32_t{1} << 19 | uint32_t{1} << 20 | uint32_t{1} << 27);
-  EXPECT_EQ(LineEndsWithin(text.data(), '\r'), uint32_t{1} << 8 | uint32_t{1} << 26);
+  EXPECT_EQ(LineEndsWithin(text.data(), SixteenBytes::Of('\r')),
+            uint32_t{1} << 8 | uint32_t{1} << 26);
   // All but "Left", "1", "Top", "2", "end" and "Wi".
   EXPECT_EQ(NameEndsWithin(text.data()),
             ~(0xFu | 1u << 7 | 0x7u << 12 | 1u << 18 | 0x7u << 23 | 0x3u << 30));
@@ -109,7 +111,7 @@ TEST(TextScan, NextLineStartsWhereTheBlanksEnd) {
           for (const bool crlf : {false, true}) {
             for (unsigned spaces = 0; spaces <= 8; ++spaces) {
               const LineBreak guess = LineBreak::Of(crlf, spaces);
-              const uint32_t found = LineEndsWithinPlain(window, guess.Last);
+              const uint32_t found = LineEndsWithinPlain(window, guess.Last());
               for (size_t pieceEnd = lead; pieceEnd <= lead + 10; ++pieceEnd)
                 ASSERT_EQ(NextLineStart(window + pieceEnd, window, found, end, guess),
                           LineBlanksEnd(window + pieceEnd, end))
