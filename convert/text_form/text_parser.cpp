@@ -88,15 +88,15 @@ uint32_t NextLineSlot(const uint8_t* name, size_t length, size_t slots) {
 }
 
 // The names of a child's header "Name: TClass" behind its "object " at `name`, each ending within
-// a window, and where the blanks behind them end; Next is nullptr for any other header and for one
-// a child position follows. A window and a name's window behind the class are readable at name.
+// a window, and where the class ends; ClassEnd is nullptr for any other header. A window and a
+// name's window behind the class are readable at name.
 struct HeaderNames {
-  const uint8_t* Next = nullptr;
+  const uint8_t* ClassEnd = nullptr;
   unsigned NameLength = 0;
   unsigned ClassLength = 0;
 };
 
-[[gnu::always_inline]] inline HeaderNames HeaderNamesAt(const uint8_t* name, const uint8_t* end) {
+[[gnu::always_inline]] inline HeaderNames HeaderNamesAt(const uint8_t* name) {
   if (!cc::Has(*name, cc::NameStart)) return {};
   // The window's end counts as a name's end, for a name that runs past it.
   const uint64_t ends = NameEndsWithin(name) | uint64_t{1} << NameWindow;
@@ -109,10 +109,12 @@ struct HeaderNames {
   if (nameLength + 2 + classLength >= NameWindow)
     classLength = static_cast<unsigned>(NamePartsWithin(className));
   if (classLength == NameWindow) return {};
-  const uint8_t* next = IndentedLineStart(className + classLength, end);
-  if (next == nullptr) next = LineBlanksEnd(className + classLength, end);
-  if (next != end && *next == '[') return {};
-  return {next, nameLength, classLength};
+  return {className + classLength, nameLength, classLength};
+}
+
+// A header line whose next line, at `next`, holds a child position is not taken in place.
+bool ChildPositionAt(const uint8_t* next, const uint8_t* end) {
+  return next != end && *next == '[';
 }
 
 }  // namespace
@@ -305,12 +307,15 @@ const uint8_t* TextFormParser::EndLineEnd() const {
 bool TextFormParser::ChildHeaderInPlace(Header& header) {
   if (std::memcmp(p_, "object ", 7) != 0) return false;
   const uint8_t* name = p_ + 7;
-  const HeaderNames names = HeaderNamesAt(name, end_);
-  if (names.Next == nullptr) return false;
+  const HeaderNames names = HeaderNamesAt(name);
+  if (names.ClassEnd == nullptr) return false;
+  const uint8_t* next = IndentedLineStart(names.ClassEnd, end_);
+  if (next == nullptr) next = LineBlanksEnd(names.ClassEnd, end_);
+  if (ChildPositionAt(next, end_)) return false;
   header.ObjectName = TextBetween(name, name + names.NameLength);
   const uint8_t* className = name + names.NameLength + 2;
   header.ClassName = TextBetween(className, className + names.ClassLength);
-  p_ = names.Next;
+  p_ = next;
   return true;
 }
 
@@ -362,15 +367,26 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     p = LineBlanksEnd(p_, end);
     ready();
   };
-  // A sibling's header at `next`, where the end line before it leaves off: its names written
-  // behind the object's two list ends, and its lines taken on here. False where the text ends
-  // too near it or it is no header this way takes.
-  const auto sibling = [&](const uint8_t* next) {
+  // The lines are guessed to end and to be indented as the line before the first one.
+  size_t spaces = 0;
+  while (spaces < 8 && p - spaces > begin_ && p[-1 - static_cast<ptrdiff_t>(spaces)] == ' ')
+    ++spaces;
+  const bool crlf = p - spaces - 2 >= begin_ && p[-1 - static_cast<ptrdiff_t>(spaces)] == '\n' &&
+                    p[-2 - static_cast<ptrdiff_t>(spaces)] == '\r';
+  const LineBreak lineBreak = LineBreak::Of(crlf, spaces);
+  // A sibling's header at `next`, where the end line at p before it leaves off: its names written
+  // behind the object's two list ends, and its lines taken on here. The header's line is most
+  // often the second of the end line's window, whose line ends `ends` marks, so that the next
+  // line's start does not wait on the names. False where the text ends too near the header or it
+  // is no header this way takes.
+  const auto sibling = [&](const uint8_t* next, uint32_t ends) __attribute__((always_inline)) {
     if (end - next < static_cast<ptrdiff_t>(LineWindow) || std::memcmp(next, "object ", 7) != 0)
       return false;
     const uint8_t* name = next + 7;
-    const HeaderNames names = HeaderNamesAt(name, end);
-    if (names.Next == nullptr) return false;
+    const HeaderNames names = HeaderNamesAt(name);
+    if (names.ClassEnd == nullptr) return false;
+    const uint8_t* first = NextLineStart(names.ClassEnd, p, ends & (ends - 1), end, lineBreak);
+    if (ChildPositionAt(first, end)) return false;
     room();
     out[0] = 0;
     out[1] = 0;
@@ -381,17 +397,10 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     std::memcpy(out + 1, name, NameWindow);
     out += 1 + names.NameLength;
     objectAt = next - begin_;
-    p = names.Next;
+    p = first;
     slot = nextLines_.data();
     return true;
   };
-  // The lines are guessed to end and to be indented as the line before the first one.
-  size_t spaces = 0;
-  while (spaces < 8 && p - spaces > begin_ && p[-1 - static_cast<ptrdiff_t>(spaces)] == ' ')
-    ++spaces;
-  const bool crlf = p - spaces - 2 >= begin_ && p[-1 - static_cast<ptrdiff_t>(spaces)] == '\n' &&
-                    p[-2 - static_cast<ptrdiff_t>(spaces)] == '\r';
-  const LineBreak lineBreak = LineBreak::Of(crlf, spaces);
   // Not the root's end, behind which nothing may follow.
   const bool siblings = depth_ >= 2;
   EndLine& endLine = endLines_[static_cast<size_t>(depth_) % EndLineSlots];
@@ -431,7 +440,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
                                       SameBytes(p + 16, endLine.Bytes.data() + 16) << 16;
                siblings && (atEnd & endLine.Mask) == endLine.Mask) {
       // The end line and the sibling's "object " as the last ones at this depth were.
-      if (!sibling(p + endLine.Length - 7)) break;
+      if (!sibling(p + endLine.Length - 7, ends)) break;
       continue;
     } else if (nameLength = NamePartsWithin(p); std::memcmp(p + nameLength, " = ", 3) == 0) {
       guess.NameLength = static_cast<uint32_t>(nameLength);
@@ -451,7 +460,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       if (nameLength != 3 || !siblings || std::memcmp(p, "end", 3) != 0) break;
       const uint8_t* const endAt = p;
       const uint8_t* next = NextLineStart(p + 3, p, ends, end, lineBreak);
-      if (!sibling(next)) break;
+      if (!sibling(next, ends)) break;
       if (const auto length = static_cast<size_t>(next + 7 - endAt); length <= NameWindow) {
         std::memcpy(endLine.Bytes.data(), endAt, NameWindow);
         endLine.Mask = static_cast<uint32_t>((uint64_t{1} << length) - 1);
