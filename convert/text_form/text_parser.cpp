@@ -411,8 +411,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     // The line that followed the last line's name when last met, learned whole then and this
     // line's bytes to its end: it gives what it gave then, where the next line begins as guessed
     // and does not go on with the line's string.
-    if (guess.LineMask != 0 && ((same | SameBytes(p + 16, guess.Bytes.data() + 16) << 16) &
-                                guess.LineMask) == guess.LineMask) {
+    if (guess.LineMask != 0 && (guess.SameWhole(p, same) & guess.LineMask) == guess.LineMask) {
       const uint8_t* lineEnd = p + guess.LineLength;
       const uint8_t* first = lineEnd + lineBreak.Length;
       if ((scan_detail::LoadEight(lineEnd + 1) & lineBreak.Mask) == lineBreak.Bytes &&
@@ -435,7 +434,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     bool cameBack = false;
     if ((same & guess.NameMask) == guess.NameWanted) {
       slot = guess.Next;
-      cameBack = guess.CameBack(p, ends, same);
+      cameBack = guess.CameBack(p, ends, same, lineBreak.Lasts);
     } else if (const uint32_t atEnd = SameBytes(p, endLine.Bytes.data()) |
                                       SameBytes(p + 16, endLine.Bytes.data() + 16) << 16;
                siblings && (atEnd & endLine.Mask) == endLine.Mask) {

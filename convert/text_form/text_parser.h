@@ -210,11 +210,12 @@ class TextFormParser {
   // at, none where it is not known whole, that byte's place, the bytes it gave and the lines to
   // pass before it is looked at again.
   struct alignas(16) NextLine {
-    std::array<uint8_t, NameWindow> Bytes{};
+    static constexpr size_t WholeWindow = NameWindow + 16;
+    std::array<uint8_t, WholeWindow> Bytes{};
     std::array<uint8_t, NameWindow> Given{};
+    uint64_t LineMask = 0;
     uint32_t NameMask = 0;
     uint32_t NameWanted = 1;
-    uint32_t LineMask = 0;
     uint32_t NameLength = 0;
     uint32_t LineLength = 0;
     uint32_t GivenLength = 0;
@@ -222,33 +223,44 @@ class TextFormParser {
     NextLine* Next = nullptr;
     static constexpr uint32_t ChangingSkips = 7;
 
-    // Whether the line at p, which ends at the first of `ends`, is the one last met, as its
-    // first sixteen bytes in `same` and the others tell: a line that came back once most often
-    // comes back again, and one that changed does not, whose copy of what it gave would only wait
-    // for that to be written. Otherwise its bytes are kept, for a later line to be told against;
-    // and the lines that change are not looked at for a while, as they most often go on changing.
-    [[gnu::always_inline]] bool CameBack(const uint8_t* p, uint32_t ends, uint32_t same) {
+    // A bit for each byte of the line at p that is as it was, the first sixteen in `same`.
+    [[gnu::always_inline]] uint64_t SameWhole(const uint8_t* p, uint32_t same) const {
+      return same | uint64_t{SameBytes(p + 16, Bytes.data() + 16)} << 16 |
+             uint64_t{SameBytes(p + 32, Bytes.data() + 32)} << 32;
+    }
+    // Whether the line at p, which ends at the first of `ends` or of the lasts of the window
+    // behind, is the one last met, as its first sixteen bytes in `same` and the others tell: a
+    // line that came back once most often comes back again, and one that changed does not, whose
+    // copy of what it gave would only wait for that to be written. Otherwise its bytes are kept,
+    // for a later line to be told against; and the lines that change are not looked at for a
+    // while, as they most often go on changing.
+    [[gnu::always_inline]] bool CameBack(const uint8_t* p, uint32_t ends, uint32_t same,
+                                         const SixteenBytes& lasts) {
       if (Skips != 0) {
         --Skips;
         return false;
       }
-      const auto mask = static_cast<uint32_t>((uint64_t{2} << std::countr_zero(ends)) - 1);
-      same |= SameBytes(p + 16, Bytes.data() + 16) << 16;
-      if (ends != 0 && (same & mask) == mask) return true;
+      uint64_t wide = ends;
+      if (ends == 0) wide = uint64_t{LineEndsWithin(p + NameWindow, lasts)} << NameWindow;
+      const auto length = static_cast<unsigned>(std::countr_zero(wide));
+      if (length < WholeWindow) {
+        const uint64_t mask = (uint64_t{2} << length) - 1;
+        if ((SameWhole(p, same) & mask) == mask) return true;
+      }
       std::memcpy(Bytes.data(), p, Bytes.size());
       LineMask = 0;
       Skips = ChangingSkips;
       return false;
     }
     // The line that came back, which ends at `length` bytes, learned whole with what it gave from
-    // lineOut to out, where that fits a window.
+    // lineOut to out, where those fit their windows.
     [[gnu::always_inline]] void LearnWhole(size_t length, const uint8_t* lineOut,
                                            const uint8_t* out) {
       const auto given = static_cast<size_t>(out - lineOut);
-      if (given > Given.size()) return;
+      if (given > Given.size() || length >= Bytes.size()) return;
       std::memcpy(Given.data(), lineOut, Given.size());
       LineLength = static_cast<uint32_t>(length);
-      LineMask = static_cast<uint32_t>((uint64_t{2} << length) - 1);
+      LineMask = (uint64_t{2} << length) - 1;
       GivenLength = static_cast<uint32_t>(given);
     }
   };

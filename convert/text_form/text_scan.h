@@ -306,8 +306,8 @@ struct LineBreak {
 // window has its end looked for in the next one, so that it too does not wait on its pieces. The
 // line break and the next line's indentation are then most often as guessed, which is only
 // checked, so that the next line's first byte waits neither for the pieces to be read nor for the
-// spaces to be counted. LineWindow bytes from `window` are readable. Where the line ends so within
-// the window, its length up to its last byte goes to `length`, which is otherwise left as it is.
+// spaces to be counted. LineWindow bytes from `window` are readable. Where the line ends so, its
+// length up to its last byte goes to `length`, which is otherwise left as it is.
 // Inlined, for the loop of lines keeps its cursors in registers.
 [[gnu::always_inline]] inline const uint8_t* NextLineStart(const uint8_t* pieceEnd,
                                                            const uint8_t* window, uint32_t ends,
@@ -321,7 +321,7 @@ struct LineBreak {
   // the piece's end, which it only has to match.
   const uint8_t* last = window + std::countr_zero(wide);
   if (wide != 0 && OpaqueTest(pieceEnd == last)) {
-    if (length != nullptr && ends != 0) *length = static_cast<size_t>(last - window);
+    if (length != nullptr) *length = static_cast<size_t>(last - window);
     const uint8_t* first = last + guess.Length;
     if ((scan_detail::LoadEight(last + 1) & guess.Mask) == guess.Bytes &&
         !char_class::Has(*first, char_class::Blank))

@@ -911,6 +911,8 @@ TEST(PropertyLines, WholeLinesComeOutAsThoseLookedFor) {
                                           "Hint = '" + std::string(23, 'a') + "'",
                                           "Hint2 = '" + std::string(23, 'b') + "'",
                                           "Hint3 = '" + std::string(30, 'c') + "'",
+                                          "Hint4 = '" + std::string(37, 'd') + "'",
+                                          "Hint5 = '" + std::string(38, 'e') + "'",
                                           "OnClick = Control1Click"};
   const std::vector<std::pair<size_t, std::string>> changes = {
       {0, "Height = 26"},
@@ -931,7 +933,10 @@ TEST(PropertyLines, WholeLinesComeOutAsThoseLookedFor) {
       {7, "W = 1\r\n   "},
       {9, "Hint = '" + std::string(22, 'a') + "'"},
       {10, "Hint2 = '" + std::string(23, 'b') + "x'"},
-      {12, "OnClick = Control1Click\r\n      object C: TC\r\n        W = 1\r\n      end"}};
+      {12, "Hint4 = '" + std::string(36, 'd') + "x'"},
+      {12, "Hint4 = '" + std::string(37, 'd') + "x'"},
+      {13, "Hint5 = '" + std::string(37, 'e') + "x'"},
+      {14, "OnClick = Control1Click\r\n      object C: TC\r\n        W = 1\r\n      end"}};
   std::string text = "object A: TA\r\n";
   const auto object = [&](size_t k, const std::string& indent,
                           const std::vector<std::string>& body) {
