@@ -405,7 +405,9 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
   const bool siblings = depth_ >= 2;
   EndLine& endLine = endLines_[static_cast<size_t>(depth_) % EndLineSlots];
   for (;;) {
-    if (p > last || !HasClass(*p, cc::NameStart)) break;
+    if (p > last) break;
+    // The guesses hold lines that begin with a name's first byte, which the line is then found
+    // to begin with too; other lines are looked at for it.
     NextLine& guess = *slot;
     const uint32_t same = SameBytes(p, guess.Bytes.data());
     // The line that followed the last line's name when last met, learned whole then and this
@@ -435,6 +437,8 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     if ((same & guess.NameMask) == guess.NameWanted) {
       slot = guess.Next;
       cameBack = guess.CameBack(p, ends, same, lineBreak.Lasts);
+    } else if (!HasClass(*p, cc::NameStart)) {
+      break;
     } else if (const uint32_t atEnd = SameBytes(p, endLine.Bytes.data()) |
                                       SameBytes(p + 16, endLine.Bytes.data() + 16) << 16;
                siblings && (atEnd & endLine.Mask) == endLine.Mask) {
