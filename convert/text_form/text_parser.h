@@ -116,7 +116,7 @@ class TextFormParser {
   }
   // The same for an integer within 16 bits, of up to four digits, which is of one of two kinds.
   static size_t PutShortInteger(uint8_t* out, int64_t value) {
-    const unsigned wider = unsigned{static_cast<uint64_t>(value + 128) > 255};
+    const size_t wider = static_cast<uint64_t>(value + 128) > 255 ? 1 : 0;
     out[0] = static_cast<uint8_t>(svInt8 + wider);
     StoreEight(out + 1, static_cast<uint64_t>(value));
     return 2 + wider;

@@ -265,7 +265,7 @@ inline uint64_t EightDigitsValue(uint64_t x) {
 // zeros to fill four bytes, the bytes behind it falling out, they need the pairs and the fours
 // alone.
 inline uint64_t ShortDigitsValue(uint64_t x, unsigned count) {
-  x = (((x << (32 - 8 * count)) & 0x0F0F0F0Fu) * 2561) >> 8;
+  x = ((((x << 32) >> (8 * count)) & 0x0F0F0F0Fu) * 2561) >> 8;
   return (((x & 0x00FF00FFu) * 6553601) >> 16) & 0xFFFFu;
 }
 inline constexpr uint64_t Tens[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
