@@ -417,7 +417,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       const uint8_t* lineEnd = p + guess.LineLength;
       const uint8_t* first = lineEnd + lineBreak.Length;
       if ((scan_detail::LoadEight(lineEnd + 1) & lineBreak.Mask) == lineBreak.Bytes &&
-          !HasClass(*first, cc::Blank) && *first != '+') {
+          !HasClass(*first, cc::Blank | cc::Plus)) {
         room();
         std::memcpy(out, guess.Given.data(), guess.Given.size());
         out += guess.GivenLength;
@@ -488,6 +488,16 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       const uint64_t word = scan_detail::LoadEight(digits);
       const auto count =
           static_cast<unsigned>(std::countr_zero(scan_detail::NonDigitBits(word)) / 8);
+      // Most are integers of a few digits that end their line, whose last byte, behind them, is
+      // then no part of a name.
+      if (const uint8_t* lineLast = p + std::countr_zero(ends);
+          count - 1 < 4 && ends != 0 && OpaqueTest(digits + count == lineLast)) {
+        const auto magnitude = static_cast<int64_t>(scan_detail::ShortDigitsValue(word, count));
+        out += PutShortInteger(out, c == '-' ? -magnitude : magnitude);
+        if (cameBack) guess.LearnWhole(static_cast<size_t>(lineLast - p), lineOut, out);
+        p = LineStartBehind(lineLast, end, lineBreak);
+        continue;
+      }
       if (count == 0 || HasClass(digits[count], cc::NamePart)) {
         const NumberInPlace number = TakeNumberInPlace(value, out);
         if (number.End == nullptr) {
@@ -500,7 +510,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
         continue;
       }
       const int64_t sign = c == '-' ? -1 : 1;
-      if (count <= 4) [[likely]]
+      if (count <= 4)
         out += PutShortInteger(
             out, sign * static_cast<int64_t>(scan_detail::ShortDigitsValue(word, count)));
       else

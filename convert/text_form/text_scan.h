@@ -24,6 +24,7 @@ inline constexpr uint8_t NameStart = 2;  // letters, '_' and every byte above 12
 inline constexpr uint8_t NamePart = 4;   // NameStart, digits and '.'
 inline constexpr uint8_t Digit = 8;
 inline constexpr uint8_t Hex = 16;
+inline constexpr uint8_t Plus = 32;  // the "+" that joins a string to the next line's pieces
 
 inline constexpr std::array<uint8_t, 256> Table = [] {
   std::array<uint8_t, 256> classes{};
@@ -37,6 +38,7 @@ inline constexpr std::array<uint8_t, 256> Table = [] {
     if (digit) k |= Digit | NamePart;
     if (c == '.') k |= NamePart;
     if (hex) k |= Hex;
+    if (c == '+') k |= Plus;
     classes[static_cast<size_t>(c)] = k;
   }
   return classes;
@@ -300,6 +302,26 @@ struct LineBreak {
   }
 };
 
+// Where the blanks behind a line end, as LineBlanksEnd finds them from `last`, the line's last byte
+// as `guess` takes it: most often where the guess puts the next line's first byte, which is only
+// checked; otherwise the spaces behind the line feed are counted in one word. Sixteen bytes from
+// `last` are readable.
+[[gnu::always_inline]] inline const uint8_t* LineStartBehind(const uint8_t* last,
+                                                             const uint8_t* end,
+                                                             const LineBreak& guess) {
+  const uint8_t* first = last + guess.Length;
+  if ((scan_detail::LoadEight(last + 1) & guess.Mask) == guess.Bytes &&
+      !char_class::Has(*first, char_class::Blank))
+    return first;
+  const uint8_t* feed = last + (guess.Last() == '\r' ? 1 : 0);
+  if (*feed == '\n') {
+    const uint64_t spaces = scan_detail::LoadEight(feed + 1) ^ 0x2020202020202020u;
+    first = feed + 1 + std::countr_zero(spaces) / 8;
+    if (spaces != 0 && !char_class::Has(*first, char_class::Blank)) return first;
+  }
+  return LineBlanksEnd(last, end);
+}
+
 // Where the blanks behind a line's last piece, which ends at pieceEnd, end, as LineBlanksEnd
 // finds them: `ends` marks the bytes of the window at `window` that are the guess's last byte of a
 // line, and the line ends where the piece ends right at the first of them; a line longer than the
@@ -322,17 +344,7 @@ struct LineBreak {
   const uint8_t* last = window + std::countr_zero(wide);
   if (wide != 0 && OpaqueTest(pieceEnd == last)) {
     if (length != nullptr) *length = static_cast<size_t>(last - window);
-    const uint8_t* first = last + guess.Length;
-    if ((scan_detail::LoadEight(last + 1) & guess.Mask) == guess.Bytes &&
-        !char_class::Has(*first, char_class::Blank))
-      return first;
-    // Otherwise the spaces behind the line feed are counted in one word.
-    const uint8_t* feed = last + (guess.Last() == '\r' ? 1 : 0);
-    if (*feed == '\n') {
-      const uint64_t spaces = scan_detail::LoadEight(feed + 1) ^ 0x2020202020202020u;
-      first = feed + 1 + std::countr_zero(spaces) / 8;
-      if (spaces != 0 && !char_class::Has(*first, char_class::Blank)) return first;
-    }
+    return LineStartBehind(last, end, guess);
   }
   return LineBlanksEnd(pieceEnd, end);
 }
