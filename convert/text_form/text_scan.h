@@ -304,8 +304,8 @@ struct LineBreak {
 
 // Where the blanks behind a line end, as LineBlanksEnd finds them from `last`, the line's last byte
 // as `guess` takes it: most often where the guess puts the next line's first byte, which is only
-// checked; otherwise the spaces behind the line feed are counted in one word. Sixteen bytes from
-// `last` are readable.
+// checked; otherwise the spaces behind the line feed are counted in one word. Ten bytes from `last`
+// are readable.
 [[gnu::always_inline]] inline const uint8_t* LineStartBehind(const uint8_t* last,
                                                              const uint8_t* end,
                                                              const LineBreak& guess) {
@@ -338,7 +338,10 @@ struct LineBreak {
                                                            size_t* length = nullptr) {
   static_assert(LineWindow >= 2 * NameWindow + 8);
   uint64_t wide = ends;
-  if (ends == 0) wide = uint64_t{LineEndsWithin(window + NameWindow, guess.Lasts)} << NameWindow;
+  // The next window's last byte is left out, behind which the bytes LineStartBehind looks at
+  // would not all be readable.
+  if (ends == 0)
+    wide = uint64_t{LineEndsWithin(window + NameWindow, guess.Lasts) & 0x7FFFFFFFu} << NameWindow;
   // The next line's first byte is reckoned from the line's end as found in the window, not from
   // the piece's end, which it only has to match.
   const uint8_t* last = window + std::countr_zero(wide);

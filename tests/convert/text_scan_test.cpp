@@ -123,6 +123,13 @@ TEST(TextScan, NextLineStartsWhereTheBlanksEnd) {
       }
     }
   }
+  // A line that ends at the next window's last byte, with its line break and the longest guessed
+  // indentation behind it up to the text's end: nothing past the window is read.
+  const std::string tail = std::string(NameWindow + 22, 'x') + "Left = 12\r\n       ";
+  const std::vector<uint8_t> text(tail.begin(), tail.end());
+  ASSERT_EQ(text.size(), LineWindow);
+  const uint8_t* end = text.data() + text.size();
+  EXPECT_EQ(NextLineStart(end - 9, text.data(), 0, end, LineBreak::Of(true, 7)), end);
 }
 
 // Every run of one to four digits, leading zeros included, with any bytes behind it: the short
