@@ -221,7 +221,7 @@ class TextFormParser {
     uint32_t GivenLength = 0;
     uint32_t Skips = 0;
     NextLine* Next = nullptr;
-    static constexpr uint32_t ChangingSkips = 7;
+    static constexpr uint32_t ChangingSkips = 15;
 
     // A bit for each byte of the line at p that is as it was, the first sixteen in `same`.
     [[gnu::always_inline]] uint64_t SameWhole(const uint8_t* p, uint32_t same) const {

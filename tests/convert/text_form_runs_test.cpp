@@ -947,7 +947,7 @@ TEST(PropertyLines, WholeLinesComeOutAsThoseLookedFor) {
   // Each change comes after the lines were met as they are time and again, long enough for a line
   // that changed before to be learned whole, and is then met three times itself; every fourth
   // object has a twin a level deeper.
-  const size_t same = 12, run = same + 3;
+  const size_t same = 20, run = same + 3;
   for (size_t k = 0; k < run * changes.size(); ++k) {
     std::vector<std::string> body = lines;
     if (k % run >= same) body[changes[k / run].first] = changes[k / run].second;
