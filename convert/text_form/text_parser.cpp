@@ -88,15 +88,15 @@ uint32_t NextLineSlot(const uint8_t* name, size_t length, size_t slots) {
 }
 
 // The names of a child's header "Name: TClass" behind its "object " at `name`, each ending within
-// a window, and where the blanks behind them end; Next is nullptr for any other header and for one
-// a child position follows. A window and a name's window behind the class are readable at name.
+// a window, and where the class ends; ClassEnd is nullptr for any other header. A window and a
+// name's window behind the class are readable at name.
 struct HeaderNames {
-  const uint8_t* Next = nullptr;
+  const uint8_t* ClassEnd = nullptr;
   unsigned NameLength = 0;
   unsigned ClassLength = 0;
 };
 
-[[gnu::always_inline]] inline HeaderNames HeaderNamesAt(const uint8_t* name, const uint8_t* end) {
+[[gnu::always_inline]] inline HeaderNames HeaderNamesAt(const uint8_t* name) {
   if (!cc::Has(*name, cc::NameStart)) return {};
   // The window's end counts as a name's end, for a name that runs past it.
   const uint64_t ends = NameEndsWithin(name) | uint64_t{1} << NameWindow;
@@ -109,10 +109,12 @@ struct HeaderNames {
   if (nameLength + 2 + classLength >= NameWindow)
     classLength = static_cast<unsigned>(NamePartsWithin(className));
   if (classLength == NameWindow) return {};
-  const uint8_t* next = IndentedLineStart(className + classLength, end);
-  if (next == nullptr) next = LineBlanksEnd(className + classLength, end);
-  if (next != end && *next == '[') return {};
-  return {next, nameLength, classLength};
+  return {className + classLength, nameLength, classLength};
+}
+
+// A header line whose next line, at `next`, holds a child position is not taken in place.
+bool ChildPositionAt(const uint8_t* next, const uint8_t* end) {
+  return next != end && *next == '[';
 }
 
 }  // namespace
@@ -305,12 +307,15 @@ const uint8_t* TextFormParser::EndLineEnd() const {
 bool TextFormParser::ChildHeaderInPlace(Header& header) {
   if (std::memcmp(p_, "object ", 7) != 0) return false;
   const uint8_t* name = p_ + 7;
-  const HeaderNames names = HeaderNamesAt(name, end_);
-  if (names.Next == nullptr) return false;
+  const HeaderNames names = HeaderNamesAt(name);
+  if (names.ClassEnd == nullptr) return false;
+  const uint8_t* next = IndentedLineStart(names.ClassEnd, end_);
+  if (next == nullptr) next = LineBlanksEnd(names.ClassEnd, end_);
+  if (ChildPositionAt(next, end_)) return false;
   header.ObjectName = TextBetween(name, name + names.NameLength);
   const uint8_t* className = name + names.NameLength + 2;
   header.ClassName = TextBetween(className, className + names.ClassLength);
-  p_ = names.Next;
+  p_ = next;
   return true;
 }
 
@@ -344,7 +349,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
   // Where the room no longer holds the most a line writes.
   uint8_t* roomFull = start + (InPlaceRoom - InPlaceLineBytes);
   // The slot of the line guessed next; the first line of an object's properties has its own.
-  uint32_t slot = 0;
+  NextLine* slot = nextLines_.data();
   const auto ready = [&] {
     start = out = sink_.Ready(InPlaceRoom);
     roomFull = start + (InPlaceRoom - InPlaceLineBytes);
@@ -362,15 +367,26 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     p = LineBlanksEnd(p_, end);
     ready();
   };
-  // A sibling's header at `next`, where the end line before it leaves off: its names written
-  // behind the object's two list ends, and its lines taken on here. False where the text ends
-  // too near it or it is no header this way takes.
-  const auto sibling = [&](const uint8_t* next) {
+  // The lines are guessed to end and to be indented as the line before the first one.
+  size_t spaces = 0;
+  while (spaces < 8 && p - spaces > begin_ && p[-1 - static_cast<ptrdiff_t>(spaces)] == ' ')
+    ++spaces;
+  const bool crlf = p - spaces - 2 >= begin_ && p[-1 - static_cast<ptrdiff_t>(spaces)] == '\n' &&
+                    p[-2 - static_cast<ptrdiff_t>(spaces)] == '\r';
+  const LineBreak lineBreak = LineBreak::Of(crlf, spaces);
+  // A sibling's header at `next`, where the end line at p before it leaves off: its names written
+  // behind the object's two list ends, and its lines taken on here. The header's line is most
+  // often the second of the end line's window, whose line ends `ends` marks, so that the next
+  // line's start does not wait on the names. False where the text ends too near the header or it
+  // is no header this way takes.
+  const auto sibling = [&] [[gnu::always_inline]] (const uint8_t* next, uint32_t ends) {
     if (end - next < static_cast<ptrdiff_t>(LineWindow) || std::memcmp(next, "object ", 7) != 0)
       return false;
     const uint8_t* name = next + 7;
-    const HeaderNames names = HeaderNamesAt(name, end);
-    if (names.Next == nullptr) return false;
+    const HeaderNames names = HeaderNamesAt(name);
+    if (names.ClassEnd == nullptr) return false;
+    const uint8_t* first = NextLineStart(names.ClassEnd, p, ends & (ends - 1), end, lineBreak);
+    if (ChildPositionAt(first, end)) return false;
     room();
     out[0] = 0;
     out[1] = 0;
@@ -381,45 +397,62 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     std::memcpy(out + 1, name, NameWindow);
     out += 1 + names.NameLength;
     objectAt = next - begin_;
-    p = names.Next;
-    slot = 0;
+    p = first;
+    slot = nextLines_.data();
     return true;
   };
   // Not the root's end, behind which nothing may follow.
   const bool siblings = depth_ >= 2;
   EndLine& endLine = endLines_[static_cast<size_t>(depth_) % EndLineSlots];
   for (;;) {
-    if (p > last || !HasClass(*p, cc::NameStart)) break;
+    if (p > last) break;
+    // The guesses hold lines that begin with a name's first byte, which the line is then found
+    // to begin with too; other lines are looked at for it.
+    NextLine& guess = *slot;
+    const uint32_t same = SameBytes(p, guess.Bytes.data());
+    // The line that followed the last line's name when last met, learned whole then and this
+    // line's bytes to its end: it gives what it gave then, where the next line begins as guessed
+    // and does not go on with the line's string.
+    if (guess.LineMask != 0 && (guess.SameWhole(p, same) & guess.LineMask) == guess.LineMask) {
+      const uint8_t* lineEnd = p + guess.LineLength;
+      const uint8_t* first = lineEnd + lineBreak.Length;
+      if ((scan_detail::LoadEight(lineEnd + 1) & lineBreak.Mask) == lineBreak.Bytes &&
+          !HasClass(*first, cc::Blank | cc::Plus)) {
+        room();
+        std::memcpy(out, guess.Given.data(), guess.Given.size());
+        out += guess.GivenLength;
+        slot = guess.Next;
+        p = first;
+        continue;
+      }
+    }
     // The line's end is looked for apart from its pieces, so that the next line is read while
     // this one still is, not after it.
-    const uint32_t feeds = LineFeedsWithin(p);
-    const auto nextLine = [&](const uint8_t* valueEnd) {
-      return NextLineStart(valueEnd, p, feeds, end);
-    };
-    // The name and " = " the line after the last one's name held when last met, which are then
-    // those of this line; otherwise the name is looked for, and learned. A name that runs past
-    // the window is followed by no " = " right behind it, and one that fills the window is copied
-    // whole with it.
-    NextLine& guess = nextLines_[slot];
+    const uint32_t ends = LineEndsWithin(p, lineBreak.Lasts);
+    // The name and " = " of that line, which are then those of this line; otherwise the name is
+    // looked for, and learned. A name that runs past the window is followed by no " = " right
+    // behind it, and one that fills the window is copied whole with it.
     size_t nameLength = guess.NameLength;
-    if ((SameBytes(p, guess.Bytes.data()) & guess.Mask) == guess.Mask) {
+    bool cameBack = false;
+    if ((same & guess.NameMask) == guess.NameWanted) {
       slot = guess.Next;
-    } else if (const uint32_t same = SameBytes(p, endLine.Bytes.data()) |
-                                     SameBytes(p + 16, endLine.Bytes.data() + 16) << 16;
-               siblings && (same & endLine.Mask) == endLine.Mask) {
+      cameBack = guess.CameBack(p, ends, same, lineBreak.Lasts);
+    } else if (!HasClass(*p, cc::NameStart)) {
+      break;
+    } else if (const uint32_t atEnd = SameBytes(p, endLine.Bytes.data()) |
+                                      SameBytes(p + 16, endLine.Bytes.data() + 16) << 16;
+               siblings && (atEnd & endLine.Mask) == endLine.Mask) {
       // The end line and the sibling's "object " as the last ones at this depth were.
-      if (!sibling(p + endLine.Length - 7)) break;
+      if (!sibling(p + endLine.Length - 7, ends)) break;
       continue;
     } else if (nameLength = NamePartsWithin(p); std::memcmp(p + nameLength, " = ", 3) == 0) {
       guess.NameLength = static_cast<uint32_t>(nameLength);
-      guess.Next = NextLineSlot(p, nameLength, NextLineSlots);
-      if (nameLength + 3 <= guess.Bytes.size()) {
-        std::memcpy(guess.Bytes.data(), p, guess.Bytes.size());
-        guess.Mask = (uint32_t{1} << (nameLength + 3)) - 1;
-      } else {
-        guess.Bytes[0] = 0;
-        guess.Mask = 1;
-      }
+      guess.Next = &nextLines_[NextLineSlot(p, nameLength, NextLineSlots)];
+      std::memcpy(guess.Bytes.data(), p, guess.Bytes.size());
+      const bool fits = nameLength + 3 <= 16;
+      guess.NameMask = fits ? (uint32_t{1} << (nameLength + 3)) - 1 : 0;
+      guess.NameWanted = fits ? guess.NameMask : 1;
+      guess.LineMask = 0;
       slot = guess.Next;
     } else {
       // The object, which has no children, ends and a sibling's header follows: the sibling
@@ -429,8 +462,8 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       // sibling's "object " are learned where they fit a window.
       if (nameLength != 3 || !siblings || std::memcmp(p, "end", 3) != 0) break;
       const uint8_t* const endAt = p;
-      const uint8_t* next = nextLine(p + 3);
-      if (!sibling(next)) break;
+      const uint8_t* next = NextLineStart(p + 3, p, ends, end, lineBreak);
+      if (!sibling(next, ends)) break;
       if (const auto length = static_cast<size_t>(next + 7 - endAt); length <= NameWindow) {
         std::memcpy(endLine.Bytes.data(), endAt, NameWindow);
         endLine.Mask = static_cast<uint32_t>((uint64_t{1} << length) - 1);
@@ -439,6 +472,11 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       continue;
     }
     room();
+    uint8_t* lineOut = out;
+    // A line that came back is learned whole where it ends in its window right behind its last
+    // piece, of which `whole` then holds its length up to its last byte.
+    const uint8_t* const line = p;
+    size_t whole = 0;
     out[0] = static_cast<uint8_t>(nameLength);
     std::memcpy(out + 1, p, NameWindow);
     out += 1 + nameLength;
@@ -450,32 +488,45 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       const uint64_t word = scan_detail::LoadEight(digits);
       const auto count =
           static_cast<unsigned>(std::countr_zero(scan_detail::NonDigitBits(word)) / 8);
+      // Most are integers of a few digits that end their line, whose last byte, behind them, is
+      // then no part of a name.
+      if (const uint8_t* lineLast = p + std::countr_zero(ends);
+          count - 1 < 4 && ends != 0 && OpaqueTest(digits + count == lineLast)) {
+        const auto magnitude = static_cast<int64_t>(scan_detail::ShortDigitsValue(word, count));
+        out += PutShortInteger(out, c == '-' ? -magnitude : magnitude);
+        if (cameBack) guess.LearnWhole(static_cast<size_t>(lineLast - p), lineOut, out);
+        p = LineStartBehind(lineLast, end, lineBreak);
+        continue;
+      }
       if (count == 0 || HasClass(digits[count], cc::NamePart)) {
         const NumberInPlace number = TakeNumberInPlace(value, out);
         if (number.End == nullptr) {
           plain(value, [this] { ParseNumber(); });
           continue;
         }
+        // Such numbers seldom come back whole.
         out += number.Bytes;
-        p = nextLine(number.End);
+        p = NextLineStart(number.End, p, ends, end, lineBreak);
         continue;
       }
-      uint64_t digitsValue = 0;
-      if (count <= 4) [[likely]]
-        digitsValue = scan_detail::ShortDigitsValue(word, count);
+      const int64_t sign = c == '-' ? -1 : 1;
+      if (count <= 4)
+        out += PutShortInteger(
+            out, sign * static_cast<int64_t>(scan_detail::ShortDigitsValue(word, count)));
       else
-        digitsValue = scan_detail::EightDigitsValue(word << (64 - 8 * count));
-      const auto magnitude = static_cast<int64_t>(digitsValue);
-      out += PutSmallInteger(out, c == '-' ? -magnitude : magnitude);
-      p = nextLine(digits + count);
+        out += PutSmallInteger(
+            out,
+            sign * static_cast<int64_t>(scan_detail::EightDigitsValue(word << (64 - 8 * count))));
+      p = NextLineStart(digits + count, line, ends, end, lineBreak, &whole);
+      if (cameBack && whole != 0) guess.LearnWhole(whole, lineOut, out);
       continue;
     }
-    const std::string_view property = TextBetween(p, p + nameLength);
+    const auto property = [&] { return TextBetween(p, p + nameLength); };
     if (HasClass(c, cc::NameStart)) {
       const size_t length = NamePartsWithin(value);
       // INF and NAN with their suffixes go the plain way.
       if (length == NameWindow || (length <= 4 && (c == 'I' || c == 'N'))) {
-        plain(value, [&] { ParseIdentifier(property); });
+        plain(value, [&] { ParseIdentifier(property()); });
         continue;
       }
       const uint8_t tag = WordTag(value, length);
@@ -487,19 +538,21 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
         std::memcpy(out + 2, value, NameWindow);
         out += 2 + length;
       }
-      p = nextLine(value + length);
+      p = NextLineStart(value + length, line, ends, end, lineBreak, &whole);
+      if (cameBack && whole != 0) guess.LearnWhole(whole, lineOut, out);
       continue;
     }
     if (c == '\'') {
       // A short string before a blank is written in the room as it stands, which after the name
       // holds its copy, and ends there unless the next line goes on with a "+". That line's start
-      // comes from the line feeds found at the line's start, not from the string's end.
+      // comes from the line ends found at the line's start, not from the string's end.
       static_assert(InPlaceLineBytes >= 1 + NameWindow + ShortStringBytes);
       if (end - value >= ShortStringMargin) {
         if (const uint8_t* blank = ShortStringBeforeBlank(value, out)) {
-          const uint8_t* next = nextLine(blank);
+          const uint8_t* next = NextLineStart(blank, line, ends, end, lineBreak, &whole);
           if (next == end || *next != '+') {
             out += blank - value;
+            if (cameBack && whole != 0) guess.LearnWhole(whole, lineOut, out);
             p = next;
             continue;
           }
@@ -519,14 +572,15 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
           ParseString();
         stringEnd = p_;
       }
-      // The line feeds found are those of the first NameWindow bytes of the line.
-      p = stringEnd - p < static_cast<ptrdiff_t>(NameWindow) ? nextLine(stringEnd)
-                                                             : LineBlanksEnd(stringEnd, end);
+      // The line ends looked for are those of the first two windows of the line.
+      p = stringEnd - p < static_cast<ptrdiff_t>(2 * NameWindow)
+              ? NextLineStart(stringEnd, p, ends, end, lineBreak)
+              : LineBlanksEnd(stringEnd, end);
       ready();
       continue;
     }
     if (c != '[' || !HasClass(value[1], cc::NameStart)) {
-      plain(value, [&] { ParsePropertyValue(property); });
+      plain(value, [&] { ParsePropertyValue(property()); });
       continue;
     }
     // A set's names while each is followed by ", " or the "]" at once; the others from the
@@ -543,6 +597,8 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
         plain(name, [&] { ParseSetNames(value - begin_); });
         break;
       }
+      // A line that fills the room is not learned whole.
+      if (out > roomFull) cameBack = false;
       room();
       out[0] = static_cast<uint8_t>(length);
       std::memcpy(out + 1, name, NameWindow);
@@ -550,7 +606,8 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       name += length + (more ? 2 : 1);
       if (!more) {
         *out++ = 0;
-        p = nextLine(name);
+        p = NextLineStart(name, line, ends, end, lineBreak, &whole);
+        if (cameBack && whole != 0) guess.LearnWhole(whole, lineOut, out);
         break;
       }
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -22,6 +23,9 @@ namespace quillon {
 class TextFormParser {
  public:
   TextFormParser(std::span<const uint8_t> text, ByteSink& sink, const TextFormOptions& options);
+  // The guesses of the lines point among themselves.
+  TextFormParser(const TextFormParser&) = delete;
+  TextFormParser& operator=(const TextFormParser&) = delete;
 
   // The whole text: a resource header when asked, the signature and the root object; then only
   // blanks may follow.
@@ -110,6 +114,13 @@ class TextFormParser {
     StoreEight(out + 1, static_cast<uint64_t>(value));
     return 1 + (size_t{1} << wider);
   }
+  // The same for an integer within 16 bits, of up to four digits, which is of one of two kinds.
+  static size_t PutShortInteger(uint8_t* out, int64_t value) {
+    const size_t wider = static_cast<uint64_t>(value + 128) > 255 ? 1 : 0;
+    out[0] = static_cast<uint8_t>(svInt8 + wider);
+    StoreEight(out + 1, static_cast<uint64_t>(value));
+    return 2 + wider;
+  }
   // An integer at out, which has room for nine bytes, as the smallest kind that holds it; the
   // bytes it takes.
   static size_t PutInteger(uint8_t* out, int64_t value) {
@@ -192,13 +203,66 @@ class TextFormParser {
 
   // The property line that followed a line of each name when last met, which the loop of lines
   // looks for first, since the objects of a form repeat their properties in the same order: its
-  // name and " = " in the first bytes, a bit for each of those, the name's length and the slot of
-  // the line behind it. A slot never met holds a zero byte no line begins with.
+  // first bytes; a bit for each of those of its first sixteen its name and " = " take, with the
+  // bits they must match in, which a slot never met has none of; the name's length and the slot
+  // of the line behind it. Many lines come back whole, as their values are often the same: where
+  // the line was learned whole, what it gave, a bit for each of its bytes up to the byte it ends
+  // at, none where it is not known whole, that byte's place, the bytes it gave and the lines to
+  // pass before it is looked at again.
   struct alignas(16) NextLine {
-    std::array<uint8_t, 16> Bytes{};
-    uint32_t Mask = 1;
+    static constexpr size_t WholeWindow = NameWindow + 16;
+    std::array<uint8_t, WholeWindow> Bytes{};
+    std::array<uint8_t, NameWindow> Given{};
+    uint64_t LineMask = 0;
+    uint32_t NameMask = 0;
+    uint32_t NameWanted = 1;
     uint32_t NameLength = 0;
-    uint32_t Next = 0;
+    uint32_t LineLength = 0;
+    uint32_t GivenLength = 0;
+    uint32_t Skips = 0;
+    NextLine* Next = nullptr;
+    static constexpr uint32_t ChangingSkips = 15;
+
+    // A bit for each byte of the line at p that is as it was, the first sixteen in `same`.
+    [[gnu::always_inline]] uint64_t SameWhole(const uint8_t* p, uint32_t same) const {
+      return same | uint64_t{SameBytes(p + 16, Bytes.data() + 16)} << 16 |
+             uint64_t{SameBytes(p + 32, Bytes.data() + 32)} << 32;
+    }
+    // Whether the line at p, which ends at the first of `ends` or of the lasts of the window
+    // behind, is the one last met, as its first sixteen bytes in `same` and the others tell: a
+    // line that came back once most often comes back again, and one that changed does not, whose
+    // copy of what it gave would only wait for that to be written. Otherwise its bytes are kept,
+    // for a later line to be told against; and the lines that change are not looked at for a
+    // while, as they most often go on changing.
+    [[gnu::always_inline]] bool CameBack(const uint8_t* p, uint32_t ends, uint32_t same,
+                                         const SixteenBytes& lasts) {
+      if (Skips != 0) {
+        --Skips;
+        return false;
+      }
+      uint64_t wide = ends;
+      if (ends == 0) wide = uint64_t{LineEndsWithin(p + NameWindow, lasts)} << NameWindow;
+      const auto length = static_cast<unsigned>(std::countr_zero(wide));
+      if (length < WholeWindow) {
+        const uint64_t mask = (uint64_t{2} << length) - 1;
+        if ((SameWhole(p, same) & mask) == mask) return true;
+      }
+      std::memcpy(Bytes.data(), p, Bytes.size());
+      LineMask = 0;
+      Skips = ChangingSkips;
+      return false;
+    }
+    // The line that came back, which ends at `length` bytes, learned whole with what it gave from
+    // lineOut to out, where those fit their windows.
+    [[gnu::always_inline]] void LearnWhole(size_t length, const uint8_t* lineOut,
+                                           const uint8_t* out) {
+      const auto given = static_cast<size_t>(out - lineOut);
+      if (given > Given.size() || length >= Bytes.size()) return;
+      std::memcpy(Given.data(), lineOut, Given.size());
+      LineLength = static_cast<uint32_t>(length);
+      LineMask = (uint64_t{2} << length) - 1;
+      GivenLength = static_cast<uint32_t>(given);
+    }
   };
   static constexpr size_t NextLineSlots = 128;
   std::array<NextLine, NextLineSlots> nextLines_{};

@@ -24,6 +24,7 @@ inline constexpr uint8_t NameStart = 2;  // letters, '_' and every byte above 12
 inline constexpr uint8_t NamePart = 4;   // NameStart, digits and '.'
 inline constexpr uint8_t Digit = 8;
 inline constexpr uint8_t Hex = 16;
+inline constexpr uint8_t Plus = 32;  // the "+" that joins a string to the next line's pieces
 
 inline constexpr std::array<uint8_t, 256> Table = [] {
   std::array<uint8_t, 256> classes{};
@@ -37,6 +38,7 @@ inline constexpr std::array<uint8_t, 256> Table = [] {
     if (digit) k |= Digit | NamePart;
     if (c == '.') k |= NamePart;
     if (hex) k |= Hex;
+    if (c == '+') k |= Plus;
     classes[static_cast<size_t>(c)] = k;
   }
   return classes;
@@ -192,21 +194,32 @@ inline uint32_t NameEndsWithin(const uint8_t* p) {
 #endif
 }
 
-// A bit for each line feed in the window at p, the first byte lowest. The plain twin looks a
-// byte at a time.
-inline uint32_t LineFeedsWithinPlain(const uint8_t* p) {
-  return PlacesWherePlain(NameWindow, [p](size_t i) { return p[i] == '\n'; });
+// A bit for each byte of the window at p that is `last`, the byte lines are taken to end at, the
+// first byte lowest; `lasts` holds sixteen copies of it, which a loop keeps at hand. The plain twin
+// looks a byte at a time.
+inline uint32_t LineEndsWithinPlain(const uint8_t* p, uint8_t last) {
+  return PlacesWherePlain(NameWindow, [p, last](size_t i) { return p[i] == last; });
 }
 
-inline uint32_t LineFeedsWithin(const uint8_t* p) {
+struct alignas(16) SixteenBytes {
+  std::array<uint8_t, 16> Bytes;
+  static constexpr SixteenBytes Of(uint8_t byte) {
+    SixteenBytes copies{};
+    for (uint8_t& b : copies.Bytes) b = byte;
+    return copies;
+  }
+};
+
+inline uint32_t LineEndsWithin(const uint8_t* p, const SixteenBytes& lasts) {
 #if defined(__SSE2__)
-  const auto feeds = [p](size_t at) {
+  const __m128i wanted = _mm_load_si128(reinterpret_cast<const __m128i*>(lasts.Bytes.data()));
+  const auto ends = [p, wanted](size_t at) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
   };
-  return feeds(0) | feeds(16) << 16;
+  return ends(0) | ends(16) << 16;
 #else
-  return LineFeedsWithinPlain(p);
+  return LineEndsWithinPlain(p, lasts.Bytes[0]);
 #endif
 }
 
@@ -254,28 +267,87 @@ inline uint64_t EightDigitsValue(uint64_t x) {
 // zeros to fill four bytes, the bytes behind it falling out, they need the pairs and the fours
 // alone.
 inline uint64_t ShortDigitsValue(uint64_t x, unsigned count) {
-  x = (((x << (32 - 8 * count)) & 0x0F0F0F0Fu) * 2561) >> 8;
+  x = ((((x << 32) >> (8 * count)) & 0x0F0F0F0Fu) * 2561) >> 8;
   return (((x & 0x00FF00FFu) * 6553601) >> 16) & 0xFFFFu;
 }
 inline constexpr uint64_t Tens[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 }  // namespace scan_detail
 
+// A test as the compiler must take it, its outcome unknown: where it finds two values equal, the
+// compiler would otherwise go on with whichever of them it likes, even one that is ready later.
+[[gnu::always_inline]] inline bool OpaqueTest(bool test) {
+#if defined(__GNUC__)
+  asm("" : "+r"(test));
+#endif
+  return test;
+}
+
+// How a line is guessed to end and the next to begin, as the line before them did: the byte the
+// line's end is looked for at, a carriage return where lines end in CR LF and a line feed
+// otherwise; the bytes behind it up to the next line's first, the line feed and the spaces of the
+// indentation, with a mask of them in a word as LoadEight takes it; and the bytes from it to the
+// next line's first. Indentations of more than seven spaces are never guessed.
+struct LineBreak {
+  SixteenBytes Lasts = SixteenBytes::Of('\n');
+  uint64_t Bytes = 0;
+  uint64_t Mask = 0;
+  size_t Length = 1;
+  uint8_t Last() const { return Lasts.Bytes[0]; }
+  static constexpr LineBreak Of(bool crlf, size_t spaces) {
+    if (spaces > 7) spaces = 0;
+    const uint64_t indentation = 0x2020202020202020u & ((uint64_t{1} << (8 * spaces)) - 1);
+    const size_t behind = (crlf ? 1 : 0) + spaces;
+    return {SixteenBytes::Of(crlf ? '\r' : '\n'), crlf ? indentation << 8 | '\n' : indentation,
+            behind == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * behind)) - 1, 1 + behind};
+  }
+};
+
+// Where the blanks behind a line end, as LineBlanksEnd finds them from `last`, the line's last byte
+// as `guess` takes it: most often where the guess puts the next line's first byte, which is only
+// checked; otherwise the spaces behind the line feed are counted in one word. Ten bytes from `last`
+// are readable.
+[[gnu::always_inline]] inline const uint8_t* LineStartBehind(const uint8_t* last,
+                                                             const uint8_t* end,
+                                                             const LineBreak& guess) {
+  const uint8_t* first = last + guess.Length;
+  if ((scan_detail::LoadEight(last + 1) & guess.Mask) == guess.Bytes &&
+      !char_class::Has(*first, char_class::Blank))
+    return first;
+  const uint8_t* feed = last + (guess.Last() == '\r' ? 1 : 0);
+  if (*feed == '\n') {
+    const uint64_t spaces = scan_detail::LoadEight(feed + 1) ^ 0x2020202020202020u;
+    first = feed + 1 + std::countr_zero(spaces) / 8;
+    if (spaces != 0 && !char_class::Has(*first, char_class::Blank)) return first;
+  }
+  return LineBlanksEnd(last, end);
+}
+
 // Where the blanks behind a line's last piece, which ends at pieceEnd, end, as LineBlanksEnd
-// finds them: `feeds` marks the line feeds of the window at `window`, in which the line's end
-// lies where the piece ends right before it, and the next line's indentation is counted from
-// there in one word. So the next line's first byte does not wait for the pieces to be read;
-// forty bytes from `window` are readable. Inlined, for the loop of lines keeps its cursors in
-// registers.
+// finds them: `ends` marks the bytes of the window at `window` that are the guess's last byte of a
+// line, and the line ends where the piece ends right at the first of them; a line longer than the
+// window has its end looked for in the next one, so that it too does not wait on its pieces. The
+// line break and the next line's indentation are then most often as guessed, which is only
+// checked, so that the next line's first byte waits neither for the pieces to be read nor for the
+// spaces to be counted. LineWindow bytes from `window` are readable. Where the line ends so, its
+// length up to its last byte goes to `length`, which is otherwise left as it is.
+// Inlined, for the loop of lines keeps its cursors in registers.
 [[gnu::always_inline]] inline const uint8_t* NextLineStart(const uint8_t* pieceEnd,
-                                                           const uint8_t* window, uint32_t feeds,
-                                                           const uint8_t* end) {
-  if (feeds != 0) {
-    const uint8_t* feed = window + std::countr_zero(feeds);
-    if (pieceEnd + (*pieceEnd == '\r' ? 1 : 0) == feed) {
-      const uint64_t spaces = scan_detail::LoadEight(feed + 1) ^ 0x2020202020202020u;
-      const uint8_t* first = feed + 1 + std::countr_zero(spaces) / 8;
-      if (spaces != 0 && !char_class::Has(*first, char_class::Blank)) return first;
-    }
+                                                           const uint8_t* window, uint32_t ends,
+                                                           const uint8_t* end,
+                                                           const LineBreak& guess,
+                                                           size_t* length = nullptr) {
+  static_assert(LineWindow >= 2 * NameWindow + 8);
+  uint64_t wide = ends;
+  // The next window's last byte is left out, behind which the bytes LineStartBehind looks at
+  // would not all be readable.
+  if (ends == 0)
+    wide = uint64_t{LineEndsWithin(window + NameWindow, guess.Lasts) & 0x7FFFFFFFu} << NameWindow;
+  // The next line's first byte is reckoned from the line's end as found in the window, not from
+  // the piece's end, which it only has to match.
+  const uint8_t* last = window + std::countr_zero(wide);
+  if (wide != 0 && OpaqueTest(pieceEnd == last)) {
+    if (length != nullptr) *length = static_cast<size_t>(last - window);
+    return LineStartBehind(last, end, guess);
   }
   return LineBlanksEnd(pieceEnd, end);
 }

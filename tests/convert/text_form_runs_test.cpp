@@ -949,6 +949,87 @@ TEST(PropertyLines, GuessedNamesComeOutAsThoseLookedFor) {
   }
 }
 
+// Objects that repeat their lines whole, so that each line is given as when last met, and
+// objects that change a line only past its name: a value one digit longer, shorter or other, one
+// digit longer with a line feed alone behind it, a string the next line goes on with, blanks
+// behind a value, another line end or indentation behind it, lines that fill their window or run
+// past it, and the same lines a level deeper. Each comes
+// out as the text whose lines have two blanks before "=", which no guess matches.
+TEST(PropertyLines, WholeLinesComeOutAsThoseLookedFor) {
+  const std::vector<std::string> lines = {"Height = 25",
+                                          "Font.Height = -11",
+                                          "Font.Name = 'Tahoma'",
+                                          "Font.Style = [fsBold]",
+                                          "ParentFont = False",
+                                          "Font.Color = clWindowText",
+                                          "Tag = 1.5",
+                                          "W = 1",
+                                          "Anchors = [akLeft, akTop]",
+                                          "Hint = '" + std::string(23, 'a') + "'",
+                                          "Hint2 = '" + std::string(23, 'b') + "'",
+                                          "Hint3 = '" + std::string(30, 'c') + "'",
+                                          "Hint4 = '" + std::string(37, 'd') + "'",
+                                          "Hint5 = '" + std::string(38, 'e') + "'",
+                                          "OnClick = Control1Click"};
+  const std::vector<std::pair<size_t, std::string>> changes = {
+      {0, "Height = 26"},
+      {0, "Height = 250"},
+      {0, "Height = 2"},
+      {0, "Height = 250\n    Top = 1"},
+      {1, "Font.Height = -1"},
+      {2, "Font.Name = 'Tahoma'\r\n      + 'x'"},
+      {2, "Font.Name = 'Tahoma' "},
+      {2, "Font.Name = 'Tahomb'"},
+      {3, "Font.Style = [fsBold, fsItalic]"},
+      {4, "ParentFont = True"},
+      {4, "ParentFont = False\n"},
+      {4, "ParentFont = False\r\n"},
+      {5, "Font.Color = clWindowText1"},
+      {6, "Tag = 1.50"},
+      {7, "W = 1\r\n     "},
+      {7, "W = 1\r\n   "},
+      {9, "Hint = '" + std::string(22, 'a') + "'"},
+      {10, "Hint2 = '" + std::string(23, 'b') + "x'"},
+      {12, "Hint4 = '" + std::string(36, 'd') + "x'"},
+      {12, "Hint4 = '" + std::string(37, 'd') + "x'"},
+      {13, "Hint5 = '" + std::string(37, 'e') + "x'"},
+      {14, "OnClick = Control1Click\r\n      object C: TC\r\n        W = 1\r\n      end"}};
+  std::string text = "object A: TA\r\n";
+  const auto object = [&](size_t k, const std::string& indent,
+                          const std::vector<std::string>& body) {
+    text += indent + "object B" + std::to_string(k) + ": TB\r\n";
+    for (const std::string& line : body) text += indent + "  " + line + "\r\n";
+    text += indent + "end\r\n";
+  };
+  // Each change comes after the lines were met as they are time and again, long enough for a line
+  // that changed before to be learned whole, and is then met three times itself; every fourth
+  // object has a twin a level deeper.
+  const size_t same = 20, run = same + 3;
+  for (size_t k = 0; k < run * changes.size(); ++k) {
+    std::vector<std::string> body = lines;
+    if (k % run >= same) body[changes[k / run].first] = changes[k / run].second;
+    object(k, "  ", body);
+    if (k % 4 == 1) {
+      text += "  object D" + std::to_string(k) + ": TD\r\n";
+      object(k, "    ", body);
+      text += "  end\r\n";
+    }
+  }
+  text += "end\r\n" + std::string(LineWindow, ' ');
+  // The same with line feeds alone.
+  std::string feeds = text;
+  for (size_t at = feeds.find("\r\n"); at != std::string::npos; at = feeds.find("\r\n", at))
+    feeds.erase(at, 1);
+  for (const std::string& form : {text, feeds}) {
+    std::string looked = form;
+    for (size_t at = looked.find(" = "); at != std::string::npos; at = looked.find(" = ", at + 4))
+      looked.replace(at, 3, "  = ");
+    const std::string binary = Parsed(form);
+    ASSERT_EQ(binary.substr(0, 4), "TPF0") << binary;
+    EXPECT_EQ(binary, Parsed(looked));
+  }
+}
+
 // Runs of siblings at two depths, so that each end line and the next header's keyword are
 // guessed from the last ones at their depth, and siblings that differ from those only past them:
 // other line ends, indentation and blanks behind "end", other keywords, names that fill a window

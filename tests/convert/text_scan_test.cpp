@@ -59,8 +59,10 @@ TEST(TextScan, WindowScansAgreeWithTheirPlainTwins) {
           << place << " " << byte;
       window.assign(lines.begin(), lines.begin() + NameWindow);
       window[place] = static_cast<uint8_t>(byte);
-      ASSERT_EQ(LineFeedsWithin(window.data()), LineFeedsWithinPlain(window.data()))
-          << place << " " << byte;
+      for (const uint8_t last : {uint8_t{'\n'}, uint8_t{'\r'}})
+        ASSERT_EQ(LineEndsWithin(window.data(), SixteenBytes::Of(last)),
+                  LineEndsWithinPlain(window.data(), last))
+            << place << " " << byte;
     }
   }
   // Sixteen bytes against a pattern that differs from them at one place by every byte value.
@@ -81,34 +83,53 @@ TEST(TextScan, WindowScansAgreeWithTheirPlainTwins) {
   EXPECT_EQ(NamePartsWithin(all.data()), NameWindow);  // a run past the window
   EXPECT_EQ(NameEndsWithin(all.data()), 0u);
   const std::vector<uint8_t> text(lines.begin(), lines.begin() + NameWindow);
-  EXPECT_EQ(LineFeedsWithin(text.data()),
+  EXPECT_EQ(LineEndsWithin(text.data(), SixteenBytes::Of('\n')),
             uint32_t{1} << 9 | uint32_t{1} << 19 | uint32_t{1} << 20 | uint32_t{1} << 27);
+  EXPECT_EQ(LineEndsWithin(text.data(), SixteenBytes::Of('\r')),
+            uint32_t{1} << 8 | uint32_t{1} << 26);
   // All but "Left", "1", "Top", "2", "end" and "Wi".
   EXPECT_EQ(NameEndsWithin(text.data()),
             ~(0xFu | 1u << 7 | 0x7u << 12 | 1u << 18 | 0x7u << 23 | 0x3u << 30));
 }
 
-// The next line's first byte from the line feeds of a window, against LineBlanksEnd: every
-// kind of line end and indentation behind a piece, the piece ending anywhere on the line.
+// The next line's first byte from the line ends of a window, against LineBlanksEnd: every
+// kind of line end and indentation behind a piece, the piece ending anywhere on the line, the line
+// ending in the window, in the next one or past both, and every guess of the line end and the
+// indentation, right or wrong.
 TEST(TextScan, NextLineStartsWhereTheBlanksEnd) {
-  const std::string ends[] = {"\r\n", "\n", "\r", " \r\n", "\r\n\r\n", "", "\t\n"};
+  const std::string ends[] = {"\r\n", "\n", "\r", " \r\n", "\r\n\r\n", "", "\t\n", "\n\r\n"};
   const std::string indents[] = {"",    " ", "    ", "       ", "        ", "            ",
                                  " \t", "\n"};
-  for (const std::string& lineEnd : ends) {
-    for (const std::string& indent : indents) {
-      for (const char next : {'N', '=', '\r'}) {
-        std::string text = "Left = 12" + lineEnd + indent + next;
-        text.resize(text.size() + 40, 'x');
-        const auto* window = reinterpret_cast<const uint8_t*>(text.data());
-        const uint8_t* end = window + text.size();
-        const uint32_t feeds = LineFeedsWithinPlain(window);
-        for (size_t pieceEnd = 0; pieceEnd <= 10; ++pieceEnd)
-          ASSERT_EQ(NextLineStart(window + pieceEnd, window, feeds, end),
-                    LineBlanksEnd(window + pieceEnd, end))
-              << testing::PrintToString(lineEnd + indent + next) << " " << pieceEnd;
+  for (const size_t lead : {0u, 21u, 22u, 23u, 30u, 53u, 54u, 60u, 64u}) {
+    for (const std::string& lineEnd : ends) {
+      for (const std::string& indent : indents) {
+        for (const char next : {'N', '=', '\r'}) {
+          std::string text = std::string(lead, 'x') + "Left = 12" + lineEnd + indent + next;
+          text.resize(std::max(text.size() + 40, LineWindow), 'x');
+          const auto* window = reinterpret_cast<const uint8_t*>(text.data());
+          const uint8_t* end = window + text.size();
+          for (const bool crlf : {false, true}) {
+            for (unsigned spaces = 0; spaces <= 8; ++spaces) {
+              const LineBreak guess = LineBreak::Of(crlf, spaces);
+              const uint32_t found = LineEndsWithinPlain(window, guess.Last());
+              for (size_t pieceEnd = lead; pieceEnd <= lead + 10; ++pieceEnd)
+                ASSERT_EQ(NextLineStart(window + pieceEnd, window, found, end, guess),
+                          LineBlanksEnd(window + pieceEnd, end))
+                    << testing::PrintToString(lineEnd + indent + next) << " " << lead << " "
+                    << pieceEnd << " " << crlf << " " << spaces;
+            }
+          }
+        }
       }
     }
   }
+  // A line that ends at the next window's last byte, with its line break and the longest guessed
+  // indentation behind it up to the text's end: nothing past the window is read.
+  const std::string tail = std::string(NameWindow + 22, 'x') + "Left = 12\r\n       ";
+  const std::vector<uint8_t> text(tail.begin(), tail.end());
+  ASSERT_EQ(text.size(), LineWindow);
+  const uint8_t* end = text.data() + text.size();
+  EXPECT_EQ(NextLineStart(end - 9, text.data(), 0, end, LineBreak::Of(true, 7)), end);
 }
 
 // Every run of one to four digits, leading zeros included, with any bytes behind it: the short
