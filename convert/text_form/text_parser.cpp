@@ -379,7 +379,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
   // often the second of the end line's window, whose line ends `ends` marks, so that the next
   // line's start does not wait on the names. False where the text ends too near the header or it
   // is no header this way takes.
-  const auto sibling = [&] [[gnu::always_inline]] (const uint8_t* next, uint32_t ends) {
+  const auto sibling = [&](const uint8_t* next, uint32_t ends) __attribute__((always_inline)) {
     if (end - next < static_cast<ptrdiff_t>(LineWindow) || std::memcmp(next, "object ", 7) != 0)
       return false;
     const uint8_t* name = next + 7;
