@@ -6,6 +6,7 @@
 #include "convert/errors.h"
 #include "convert/reader.h"
 #include "convert/text_form/byte_strings.h"
+#include "convert/text_form/decimal_quick.h"
 #include "convert/text_form/hex_pairs.h"
 
 namespace quillon {
@@ -48,6 +49,32 @@ size_t PutDecimal(uint8_t* out, DecimalKind kind, const DecimalPayload& payload)
   out[10] = static_cast<uint8_t>(payload.High >> 8);
   return 1 + Sizes[k];
 }
+
+// What a byte behind a number's digits makes of it, read from one table: the value's end, a
+// suffix of a kind, an exponent, or a part of a name that no number this way takes goes on with.
+enum NumberEnd : uint8_t {
+  EndOfValue,
+  SingleSuffix,
+  DoubleSuffix,
+  CurrencySuffix,
+  ExponentMark,
+  OtherPart
+};
+constexpr std::array<uint8_t, 256> NumberEnds = [] {
+  std::array<uint8_t, 256> ends{};
+  for (size_t c = 0; c < ends.size(); ++c) {
+    uint8_t end = (cc::Table[c] & cc::NamePart) != 0 ? OtherPart : EndOfValue;
+    switch (c | 0x20) {
+      case 's': end = SingleSuffix; break;
+      case 'd': end = DoubleSuffix; break;
+      case 'c': end = CurrencySuffix; break;
+      case 'e': end = ExponentMark; break;
+      default: break;
+    }
+    ends[c] = end;
+  }
+  return ends;
+}();
 
 // A word of up to eight small letters as LoadEight takes it.
 constexpr uint64_t Spelled(std::string_view word) {
@@ -773,12 +800,25 @@ void TextFormParser::ParseNumberTail(int64_t at, bool negative, const uint8_t* d
   sink_.Commit(PutDecimal(sink_.Ready(11), kind, payload));
 }
 
+// The quick way decides most; the rest, and those beyond the kind's range, take the full one.
+template <DecimalKind kind>
+[[gnu::always_inline]] inline TextFormParser::NumberInPlace TextFormParser::DecimalInPlace(
+    const uint8_t* end, uint8_t* out, bool negative, uint64_t digits, int64_t scale) {
+  DecimalPayload payload = QuickPayloadOfWord<kind>(negative, digits, scale);
+  if (!payload.Valid) [[unlikely]] {
+    payload = NearestPayloadOfWord(kind, negative, {digits, scale});
+    if (!payload.Valid) return {};
+  }
+  return {end, PutDecimal(out, kind, payload)};
+}
+
 [[gnu::always_inline]] inline TextFormParser::NumberInPlace TextFormParser::TakeNumberInPlace(
     const uint8_t* value, uint8_t* out) const {
   const bool negative = *value == '-';
   const uint8_t* d = value + (negative ? 1 : 0);
-  // The digits are looked at in 32 bytes from the first, their value in the 33 before their end.
-  if (end_ - d < 32 || d - begin_ < 32) return {};
+  // The loop's window holds the 32 bytes from the first digit; the digits' value is taken from
+  // the 33 before their end.
+  if (d - begin_ < 32) return {};
   // The integer digits, the mark and the fraction's digits in one look at the digits' bits.
   const uint64_t others = ~uint64_t{DigitsWithin(d)};
   const auto integers = static_cast<unsigned>(std::countr_zero(others));
@@ -790,7 +830,8 @@ void TextFormParser::ParseNumberTail(int64_t at, bool negative, const uint8_t* d
   unsigned at = fractionAt + fractions;
   bool decimal = mark;
   int64_t exponent = 0;
-  if ((d[at] | 0x20) == 'e') {
+  uint8_t ending = NumberEnds[d[at]];
+  if (ending == ExponentMark) [[unlikely]] {
     const bool sign = d[at + 1] == '-' || d[at + 1] == '+';
     const unsigned digitsAt = at + 1 + (sign ? 1 : 0);
     const auto digits = static_cast<unsigned>(std::countr_zero(others >> digitsAt));
@@ -800,27 +841,33 @@ void TextFormParser::ParseNumberTail(int64_t at, bool negative, const uint8_t* d
     exponent = d[at + 1] == '-' ? -magnitude : magnitude;
     at = digitsAt + digits;
     decimal = true;
+    ending = NumberEnds[d[at]];
   }
-  DecimalKind kind = DecimalKind::Extended;
-  const uint8_t letter = static_cast<uint8_t>(d[at] | 0x20);
-  if (letter == 's' || letter == 'c' || letter == 'd') {
-    kind = letter == 's' ? DecimalKind::Single
-                         : (letter == 'd' ? DecimalKind::Double : DecimalKind::Currency);
-    ++at;
-    decimal = true;
-  }
-  if (HasClass(d[at], cc::NamePart)) return {};
   const uint64_t digits = MarkedDigitsValue(d + fractionAt + fractions, integers + fractions,
                                             mark ? fractions : integers);
-  if (!decimal) {
-    if (digits > (negative ? uint64_t{1} << 63 : INT64_MAX)) return {};
-    return {d + at, PutInteger(out, negative ? static_cast<int64_t>(0 - digits)
-                                             : static_cast<int64_t>(digits))};
+  const int64_t scale = exponent - static_cast<int64_t>(fractions);
+  // A suffix ends the number where no part of a name follows it.
+  const uint8_t* const suffixEnd = d + at + 1;
+  const bool suffixEnds = !HasClass(d[at + 1], cc::NamePart);
+  switch (ending) {
+    case EndOfValue:
+      if (!decimal) {
+        if (digits > (negative ? uint64_t{1} << 63 : INT64_MAX)) return {};
+        return {d + at, PutInteger(out, negative ? static_cast<int64_t>(0 - digits)
+                                                 : static_cast<int64_t>(digits))};
+      }
+      return DecimalInPlace<DecimalKind::Extended>(d + at, out, negative, digits, scale);
+    case SingleSuffix:
+      if (!suffixEnds) return {};
+      return DecimalInPlace<DecimalKind::Single>(suffixEnd, out, negative, digits, scale);
+    case DoubleSuffix:
+      if (!suffixEnds) return {};
+      return DecimalInPlace<DecimalKind::Double>(suffixEnd, out, negative, digits, scale);
+    case CurrencySuffix:
+      if (!suffixEnds) return {};
+      return DecimalInPlace<DecimalKind::Currency>(suffixEnd, out, negative, digits, scale);
+    default: return {};
   }
-  const DecimalPayload payload =
-      NearestPayloadOfWord(kind, negative, {digits, exponent - static_cast<int64_t>(fractions)});
-  if (!payload.Valid) return {};
-  return {d + at, PutDecimal(out, kind, payload)};
 }
 
 void TextFormParser::FailAfterNumber(int64_t at) const {

@@ -150,6 +150,10 @@ class TextFormParser {
     size_t Bytes = 0;
   };
   NumberInPlace TakeNumberInPlace(const uint8_t* value, uint8_t* out) const;
+  // A decimal of the kind whose text ends at `end`, its digits × 10^scale, written at out.
+  template <DecimalKind kind>
+  static NumberInPlace DecimalInPlace(const uint8_t* end, uint8_t* out, bool negative,
+                                      uint64_t digits, int64_t scale);
   void ParseNumberFromSign();
   void ParseNumberTail(int64_t at, bool negative, const uint8_t* digits, uint64_t value,
                        int64_t count);
