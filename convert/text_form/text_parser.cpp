@@ -472,13 +472,13 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     const uint8_t* value = p + nameLength + 3;
     const uint8_t c = *value;
     if (HasClass(c, cc::Digit) || c == '-') {
-      // Up to eight digits, with the byte behind them no part of a name.
+      // Up to eight digits, with the byte behind them no part of a name; the digits among the
+      // first sixteen bytes go on to the longer numbers.
       const uint8_t* digits = value + (c == '-' ? 1 : 0);
-      const uint64_t word = scan_detail::LoadEight(digits);
-      const auto count =
-          static_cast<unsigned>(std::countr_zero(scan_detail::NonDigitBits(word)) / 8);
-      if (count == 0 || HasClass(digits[count], cc::NamePart)) {
-        const NumberInPlace number = TakeNumberInPlace(value, out);
+      const uint32_t leading = NonDigitsAmongSixteen(digits);
+      const auto count = static_cast<unsigned>(std::countr_zero(leading | 0x10000u));
+      if (count == 0 || count > 8 || HasClass(digits[count], cc::NamePart)) {
+        const NumberInPlace number = TakeNumberInPlace(value, leading, out);
         if (number.End == nullptr) {
           plain(value, [this] { ParseNumber(); });
           continue;
@@ -487,6 +487,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
         p = nextLine(number.End);
         continue;
       }
+      const uint64_t word = scan_detail::LoadEight(digits);
       uint64_t digitsValue = 0;
       if (count <= 4) [[likely]]
         digitsValue = scan_detail::ShortDigitsValue(word, count);
@@ -813,59 +814,61 @@ template <DecimalKind kind>
 }
 
 [[gnu::always_inline]] inline TextFormParser::NumberInPlace TextFormParser::TakeNumberInPlace(
-    const uint8_t* value, uint8_t* out) const {
+    const uint8_t* value, uint32_t leading, uint8_t* out) const {
   const bool negative = *value == '-';
   const uint8_t* d = value + (negative ? 1 : 0);
   // The loop's window holds the 32 bytes from the first digit; the digits' value is taken from
   // the 33 before their end.
   if (d - begin_ < 32) return {};
   // The integer digits, the mark and the fraction's digits in one look at the digits' bits.
-  const uint64_t others = ~uint64_t{DigitsWithin(d)};
+  // The bits past the window count as other bytes, so that every run of digits ends in it.
+  const uint64_t window = leading | NonDigitsAmongSixteen(d + 16) << 16;
+  const uint64_t others = window | ~uint64_t{0} << 32;
   const auto integers = static_cast<unsigned>(std::countr_zero(others));
   if (integers == 0 || integers > 19) return {};
   const bool mark = d[integers] == '.';
   const unsigned fractionAt = integers + (mark ? 1 : 0);
   const auto fractions = static_cast<unsigned>(std::countr_zero(others >> fractionAt));
-  if (integers + fractions > 19) return {};
-  unsigned at = fractionAt + fractions;
+  const unsigned count = integers + fractions;
+  if (count > 19) return {};
+  // The digits end where the number does but for an exponent or a suffix.
+  const uint8_t* const digitsEnd = d + fractionAt + fractions;
+  const unsigned behind = mark ? fractions : count;
+  const uint8_t* end = digitsEnd;
+  int64_t scale = -static_cast<int64_t>(fractions);
   bool decimal = mark;
-  int64_t exponent = 0;
-  uint8_t ending = NumberEnds[d[at]];
+  uint8_t ending = NumberEnds[*end];
   if (ending == ExponentMark) [[unlikely]] {
-    const bool sign = d[at + 1] == '-' || d[at + 1] == '+';
-    const unsigned digitsAt = at + 1 + (sign ? 1 : 0);
+    const bool sign = end[1] == '-' || end[1] == '+';
+    const auto digitsAt = static_cast<unsigned>(end + 1 - d) + (sign ? 1 : 0);
     const auto digits = static_cast<unsigned>(std::countr_zero(others >> digitsAt));
     if (digits == 0 || digits > 4) return {};
     const auto magnitude = static_cast<int64_t>(
         scan_detail::EightDigitsValue(scan_detail::LoadEight(d + digitsAt) << (64 - 8 * digits)));
-    exponent = d[at + 1] == '-' ? -magnitude : magnitude;
-    at = digitsAt + digits;
+    scale += end[1] == '-' ? -magnitude : magnitude;
+    end = d + digitsAt + digits;
     decimal = true;
-    ending = NumberEnds[d[at]];
+    ending = NumberEnds[*end];
   }
-  const uint64_t digits = MarkedDigitsValue(d + fractionAt + fractions, integers + fractions,
-                                            mark ? fractions : integers);
-  const int64_t scale = exponent - static_cast<int64_t>(fractions);
+  const uint64_t digits = MarkedDigitsValue(digitsEnd, count, behind);
   // A suffix ends the number where no part of a name follows it.
-  const uint8_t* const suffixEnd = d + at + 1;
-  const bool suffixEnds = !HasClass(d[at + 1], cc::NamePart);
   switch (ending) {
     case EndOfValue:
       if (!decimal) {
         if (digits > (negative ? uint64_t{1} << 63 : INT64_MAX)) return {};
-        return {d + at, PutInteger(out, negative ? static_cast<int64_t>(0 - digits)
-                                                 : static_cast<int64_t>(digits))};
+        return {end, PutInteger(out, negative ? static_cast<int64_t>(0 - digits)
+                                              : static_cast<int64_t>(digits))};
       }
-      return DecimalInPlace<DecimalKind::Extended>(d + at, out, negative, digits, scale);
+      return DecimalInPlace<DecimalKind::Extended>(end, out, negative, digits, scale);
     case SingleSuffix:
-      if (!suffixEnds) return {};
-      return DecimalInPlace<DecimalKind::Single>(suffixEnd, out, negative, digits, scale);
+      if (HasClass(end[1], cc::NamePart)) return {};
+      return DecimalInPlace<DecimalKind::Single>(end + 1, out, negative, digits, scale);
     case DoubleSuffix:
-      if (!suffixEnds) return {};
-      return DecimalInPlace<DecimalKind::Double>(suffixEnd, out, negative, digits, scale);
+      if (HasClass(end[1], cc::NamePart)) return {};
+      return DecimalInPlace<DecimalKind::Double>(end + 1, out, negative, digits, scale);
     case CurrencySuffix:
-      if (!suffixEnds) return {};
-      return DecimalInPlace<DecimalKind::Currency>(suffixEnd, out, negative, digits, scale);
+      if (HasClass(end[1], cc::NamePart)) return {};
+      return DecimalInPlace<DecimalKind::Currency>(end + 1, out, negative, digits, scale);
     default: return {};
   }
 }

@@ -299,22 +299,21 @@ inline const uint8_t* TakeDigitsPlain(const uint8_t* p, const uint8_t* end, uint
   return p;
 }
 
-// A bit for each of the 32 bytes at p that is a digit, the first byte lowest: a number's runs
-// of digits, its mark and its exponent are told apart in one look. The plain twin looks a byte
-// at a time.
+// A bit for each of the 32 bytes at p that is a digit, the first byte lowest, looked at a byte at
+// a time: the plain twin of the one below on both halves of a window.
 inline uint32_t DigitsWithinPlain(const uint8_t* p) {
   return PlacesWherePlain(32, [p](size_t i) { return char_class::Has(p[i], char_class::Digit); });
 }
 
-inline uint32_t DigitsWithin(const uint8_t* p) {
+// A bit for each of the sixteen bytes at p that is no digit, the first byte lowest: a number's
+// runs of digits, its mark and its exponent are told apart in one look at two of them, and the
+// first alone tells a short integer from the rest.
+inline uint32_t NonDigitsAmongSixteen(const uint8_t* p) {
 #if defined(__SSE2__)
-  const auto digits = [p](size_t at) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    return static_cast<uint32_t>(_mm_movemask_epi8(scan_detail::InRange(bytes, '0', 10)));
-  };
-  return digits(0) | digits(16) << 16;
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<uint32_t>(_mm_movemask_epi8(scan_detail::InRange(bytes, '0', 10))) ^ 0xFFFFu;
 #else
-  return DigitsWithinPlain(p);
+  return PlacesWherePlain(16, [p](size_t i) { return !char_class::Has(p[i], char_class::Digit); });
 #endif
 }
 
