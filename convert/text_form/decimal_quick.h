@@ -28,50 +28,49 @@ template <DecimalKind kind>
     return {negative ? 0 - digits : digits, 0, true};
   } else {
     if (digits == 0 || scale < LowestTabledScale || scale > HighestTabledScale) return {};
-    const ApproximatePower& power =
-        TabledPowersOfFive[static_cast<size_t>(scale - LowestTabledScale)].Value;
-    // digits × 10^scale = x × M × 2^(power.Exponent + scale - zeros), M the power's 128 bits.
+    const PowerOfFive& tabled = TabledPowersOfFive[static_cast<size_t>(scale - LowestTabledScale)];
+    const ApproximatePower& power = tabled.Value;
+    // digits × 10^scale = x × M × 2^(TenExponent - zeros), M the power's 128 bits.
     const int zeros = std::countl_zero(digits);
     const uint64_t x = digits << zeros;
     const UInt128 upper = MultiplyWide(x, power.Significand.High);
-    uint64_t high = upper.High, next = upper.Low;
-    if constexpr (kind == DecimalKind::Extended) {
-      const UInt128 lower = MultiplyWide(x, power.Significand.Low);
-      next = upper.Low + lower.High;
-      high += next < lower.High ? 1 : 0;
-    }
-    // The product's top 64 bits, its top bit set, and those below them: the product has 127
-    // bits or 128.
-    const uint64_t top = high >> 63;
-    const uint64_t moved = top ^ 1;
-    const uint64_t word = (high << moved) | ((next >> 63) & moved);
-    const uint64_t below = next << moved;
     constexpr int precision = kind == DecimalKind::Single   ? 24
                               : kind == DecimalKind::Double ? 53
                                                             : 64;
-    int64_t exponent =
-        int64_t{power.Exponent} + scale - zeros + static_cast<int64_t>(top) + 191 - precision;
-    uint64_t significand = 0;
+    // The product has 127 bits or 128: its top bit tells which.
+    uint64_t top = 0, significand = 0;
     bool up = false;
     if constexpr (precision == 64) {
+      const UInt128 lower = MultiplyWide(x, power.Significand.Low);
+      const uint64_t next = upper.Low + lower.High;
+      const uint64_t high = upper.High + (next < lower.High ? 1 : 0);
+      // The top 64 bits, the top one set, and those below them.
+      top = high >> 63;
+      const uint64_t moved = top ^ 1;
+      significand = (high << moved) | ((next >> 63) & moved);
+      const uint64_t below = next << moved;
       // The true value exceeds the product by less than x × 2^10 of the power's last bit, that
       // is 1025 of the last word's units, 2050 once moved up: what lies below the significand,
       // as a fraction of its last bit times 2^64, is at most that much more than `below`.
       constexpr uint64_t Half = uint64_t{1} << 63;
       if (below - (Half - 4096) <= 4096) return {};
-      significand = word;
       up = below > Half;
     } else {
       // Without the power's low word the true value exceeds the product by less than
-      // 2^64 + 2^10 of its last bit: less than three units of the word's last bit, four with
-      // the bit moved up, counting the part of `next` not moved into the word.
+      // 2^64 + 2^10 of its last bit: what lies below the significand's last bit is less than
+      // three units of the top word's last bit more than the top word's bits below it, which
+      // moved up to the top of a word put the half-way point at its top bit, and three units at
+      // most at 3 × 2^(65 - cut).
       constexpr int cut = 64 - precision;
-      constexpr uint64_t Half = uint64_t{1} << (cut - 1);
-      const uint64_t rest = word & ((uint64_t{1} << cut) - 1);
-      if (rest - (Half - 4) <= 4) return {};
-      significand = word >> cut;
-      up = rest > Half;
+      top = upper.High >> 63;
+      significand = (upper.High >> (cut - 1)) >> top;
+      const uint64_t below = upper.High << (65 - cut - static_cast<int>(top));
+      constexpr uint64_t Half = uint64_t{1} << 63, Reach = uint64_t{1} << (67 - cut);
+      if (below - (Half - Reach) <= Reach) return {};
+      up = below > Half;
     }
+    int64_t exponent =
+        int64_t{tabled.TenExponent} - zeros + static_cast<int64_t>(top) + 191 - precision;
     significand += up ? 1 : 0;
     // Rounding up may carry into the next power of two.
     uint64_t carried = 0;

@@ -15,9 +15,11 @@ namespace quillon {
 
 // 5^e for -4950 <= e <= 5004 as a 128-bit significand with its top bit set and a power of
 // two: exact from 5^0 to 5^55, else below the power by less than 2^-118 of it.
+// TenExponent is Value's exponent plus e: the same significand times 2^TenExponent is 10^e.
 struct PowerOfFive {
   ApproximatePower Value;
   bool Exact = false;
+  int32_t TenExponent = 0;
 };
 
 constexpr ApproximatePower Normalized(UInt128 exact) {
@@ -28,18 +30,23 @@ constexpr ApproximatePower Normalized(UInt128 exact) {
   return {{(exact.High << zeros) | (exact.Low >> (64 - zeros)), exact.Low << zeros}, -zeros};
 }
 
-constexpr PowerOfFive ComputePowerOfFive(int64_t scale) {
+constexpr ApproximatePower ApproximatePowerOfFive(int64_t scale) {
   if (scale >= 0 && scale <= MaxDoubleWordPowerOfFive)
-    return {Normalized(DoubleWordPowersOfFive[static_cast<size_t>(scale)]), true};
+    return Normalized(DoubleWordPowersOfFive[static_cast<size_t>(scale)]);
   const int64_t block =
       scale >= 0 ? scale / BlockOfFive : -((-scale + BlockOfFive - 1) / BlockOfFive);
   const int64_t rest = scale - block * BlockOfFive;
   const ApproximatePower blockPower =
       BlockPowersOfFive[static_cast<size_t>(block - LowestBlockOfFive)];
-  if (rest == 0) return {blockPower, false};
-  return {
-      MultiplyTruncated(blockPower, Normalized(DoubleWordPowersOfFive[static_cast<size_t>(rest)])),
-      false};
+  if (rest == 0) return blockPower;
+  return MultiplyTruncated(blockPower,
+                           Normalized(DoubleWordPowersOfFive[static_cast<size_t>(rest)]));
+}
+
+constexpr PowerOfFive ComputePowerOfFive(int64_t scale) {
+  const ApproximatePower value = ApproximatePowerOfFive(scale);
+  return {value, scale >= 0 && scale <= MaxDoubleWordPowerOfFive,
+          static_cast<int32_t>(value.Exponent + scale)};
 }
 
 // The scales of common decimals, formed once: the same products as above.
