@@ -351,11 +351,11 @@ inline uint64_t MarkedDigitsValue(const uint8_t* end, unsigned digits, unsigned 
     return _mm_andnot_si128(load(Before.data() + digits + at),
                             _mm_sub_epi8(bytes, _mm_set1_epi8('0')));
   };
-  // Each pair's first digit times ten and its second, in its 16-bit lane; then the fours.
+  // Each pair's first digit times ten and its second, in its 16-bit lane: the lane times
+  // 1 + 10 × 256 holds the first digit below them, and the second's tenfold falls out. Then the
+  // fours.
   const auto fours = [](__m128i x) {
-    const __m128i pairs =
-        _mm_and_si128(_mm_add_epi16(_mm_mullo_epi16(x, _mm_set1_epi16(10)), _mm_srli_epi16(x, 8)),
-                      _mm_set1_epi16(0xFF));
+    const __m128i pairs = _mm_srli_epi16(_mm_mullo_epi16(x, _mm_set1_epi16(2561)), 8);
     return _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));
   };
   const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours(closed(0)), fours(closed(16))),
@@ -365,8 +365,9 @@ inline uint64_t MarkedDigitsValue(const uint8_t* end, unsigned digits, unsigned 
         lane == 1 ? _mm_srli_si128(eights, 4)
                   : (lane == 2 ? _mm_srli_si128(eights, 8) : _mm_srli_si128(eights, 12)))));
   };
-  // Nineteen digits reach no further than the second eight.
-  return (eight(1) * 100000000 + eight(2)) * 100000000 + eight(3);
+  // Nineteen digits reach no further than the second eight. The two products do not wait for
+  // each other.
+  return eight(1) * 10000000000000000 + eight(2) * 100000000 + eight(3);
 #else
   return MarkedDigitsValuePlain(end, digits, behind);
 #endif
