@@ -821,9 +821,9 @@ template <DecimalKind kind>
   // the 33 before their end.
   if (d - begin_ < 32) return {};
   // The integer digits, the mark and the fraction's digits in one look at the digits' bits.
-  // The bits past the window count as other bytes, so that every run of digits ends in it.
-  const uint64_t window = leading | NonDigitsAmongSixteen(d + 16) << 16;
-  const uint64_t others = window | ~uint64_t{0} << 32;
+  // A bit past the window counts as another byte, so that every run of digits ends by it.
+  const uint64_t others = uint64_t{leading | NonDigitsAmongSixteen(d + 16) << 16} | uint64_t{1}
+                                                                                        << 32;
   const auto integers = static_cast<unsigned>(std::countr_zero(others));
   if (integers == 0 || integers > 19) return {};
   const bool mark = d[integers] == '.';
