@@ -420,7 +420,13 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     // The line's end is looked for apart from its pieces, so that the next line is read while
     // this one still is, not after it.
     const uint32_t feeds = LineFeedsWithin(p);
-    const auto nextLine = [&](const uint8_t* valueEnd) {
+    // Found in place on every kind of line but a set's, which is left to a call: the compiler,
+    // choosing alone within the loop's size, made calls of the strings' too, the lines of most
+    // forms.
+    const auto nextLine = [&](const uint8_t* valueEnd) __attribute__((always_inline)) {
+      return NextLineStart(valueEnd, p, feeds, end);
+    };
+    const auto nextLineApart = [&](const uint8_t* valueEnd) __attribute__((noinline)) {
       return NextLineStart(valueEnd, p, feeds, end);
     };
     // The name and " = " the line after the last one's name held when last met, which are then
@@ -578,7 +584,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       name += length + (more ? 2 : 1);
       if (!more) {
         *out++ = 0;
-        p = nextLine(name);
+        p = nextLineApart(name);
         break;
       }
     }
