@@ -364,8 +364,10 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
   const uint8_t* p = p_;
   const uint8_t* const end = end_;
   if (end - p < static_cast<ptrdiff_t>(LineWindow)) return;
-  // The last line's first byte that has a window behind it.
+  // The last line's first byte that has a window behind it, and the first digit of a number
+  // that has 32 bytes before it, which the text holds since it holds a window.
   const uint8_t* const last = end - LineWindow;
+  const uint8_t* const early = begin_ + 32;
   uint8_t* start = sink_.Ready(InPlaceRoom);
   uint8_t* out = start;
   // Where the room no longer holds the most a line writes.
@@ -484,7 +486,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
       const uint32_t leading = NonDigitsAmongSixteen(digits);
       const auto count = static_cast<unsigned>(std::countr_zero(leading | 0x10000u));
       if (count == 0 || count > 8 || HasClass(digits[count], cc::NamePart)) {
-        const NumberInPlace number = TakeNumberInPlace(value, leading, out);
+        const NumberInPlace number = TakeNumberInPlace(value, leading, early, out);
         if (number.End == nullptr) {
           plain(value, [this] { ParseNumber(); });
           continue;
@@ -820,12 +822,12 @@ template <DecimalKind kind>
 }
 
 [[gnu::always_inline]] inline TextFormParser::NumberInPlace TextFormParser::TakeNumberInPlace(
-    const uint8_t* value, uint32_t leading, uint8_t* out) const {
+    const uint8_t* value, uint32_t leading, const uint8_t* early, uint8_t* out) {
   const bool negative = *value == '-';
   const uint8_t* d = value + (negative ? 1 : 0);
   // The loop's window holds the 32 bytes from the first digit; the digits' value is taken from
   // the 33 before their end.
-  if (d - begin_ < 32) return {};
+  if (d < early) return {};
   // The integer digits, the mark and the fraction's digits in one look at the digits' bits.
   // A bit past the window counts as another byte, so that every run of digits ends by it.
   const uint64_t others = uint64_t{leading | NonDigitsAmongSixteen(d + 16) << 16} | uint64_t{1}
