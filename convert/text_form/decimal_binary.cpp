@@ -9,6 +9,7 @@
 #include "convert/number/powers_of_five.h"
 #include "convert/number/uint128.h"
 #include "convert/text_form/big_natural.h"
+#include "convert/text_form/scale_powers.h"
 
 namespace quillon {
 
@@ -189,46 +190,9 @@ Rounding RoundExactly(const SignificantDigits& digits, const BinaryFormat& forma
   return Finish(format, q, exponent, twice >= 0, twice > 0 || sticky);
 }
 
-// 5^e for -4950 <= e <= 5004 as a 128-bit significand with its top bit set and a power of
-// two: exact from 5^0 to 5^55, else below the power by less than 2^-118 of it.
-struct PowerOfFive {
-  ApproximatePower Value;
-  bool Exact = false;
-};
+// The scales whose powers of five the blocks reach.
 constexpr int64_t LowestQuickScale = int64_t{LowestBlockOfFive} * BlockOfFive;
 constexpr int64_t HighestQuickScale = int64_t{HighestBlockOfFive} * BlockOfFive + BlockOfFive - 1;
-
-constexpr ApproximatePower Normalized(UInt128 exact) {
-  const int zeros =
-      exact.High != 0 ? std::countl_zero(exact.High) : 64 + std::countl_zero(exact.Low);
-  if (zeros == 0) return {exact, 0};
-  if (zeros >= 64) return {{exact.Low << (zeros - 64), 0}, -zeros};
-  return {{(exact.High << zeros) | (exact.Low >> (64 - zeros)), exact.Low << zeros}, -zeros};
-}
-
-constexpr PowerOfFive ComputePowerOfFive(int64_t scale) {
-  if (scale >= 0 && scale <= MaxDoubleWordPowerOfFive)
-    return {Normalized(DoubleWordPowersOfFive[static_cast<size_t>(scale)]), true};
-  const int64_t block =
-      scale >= 0 ? scale / BlockOfFive : -((-scale + BlockOfFive - 1) / BlockOfFive);
-  const int64_t rest = scale - block * BlockOfFive;
-  const ApproximatePower blockPower =
-      BlockPowersOfFive[static_cast<size_t>(block - LowestBlockOfFive)];
-  if (rest == 0) return {blockPower, false};
-  return {
-      MultiplyTruncated(blockPower, Normalized(DoubleWordPowersOfFive[static_cast<size_t>(rest)])),
-      false};
-}
-
-// The scales of common decimals, formed once: the same products as above.
-constexpr int64_t LowestTabledScale = -72;
-constexpr int64_t HighestTabledScale = MaxDoubleWordPowerOfFive;
-constexpr auto TabledPowersOfFive = [] {
-  std::array<PowerOfFive, HighestTabledScale - LowestTabledScale + 1> powers{};
-  for (int64_t scale = LowestTabledScale; scale <= HighestTabledScale; ++scale)
-    powers[static_cast<size_t>(scale - LowestTabledScale)] = ComputePowerOfFive(scale);
-  return powers;
-}();
 
 // w × 10^scale (w not 0) rounded from its 192-bit product with the power of five, or a
 // significand of 0 where the product's error could reach the rounding's half-way point, or the

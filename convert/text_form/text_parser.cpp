@@ -6,6 +6,7 @@
 #include "convert/errors.h"
 #include "convert/reader.h"
 #include "convert/text_form/byte_strings.h"
+#include "convert/text_form/decimal_quick.h"
 #include "convert/text_form/hex_pairs.h"
 
 namespace quillon {
@@ -48,6 +49,32 @@ size_t PutDecimal(uint8_t* out, DecimalKind kind, const DecimalPayload& payload)
   out[10] = static_cast<uint8_t>(payload.High >> 8);
   return 1 + Sizes[k];
 }
+
+// What a byte behind a number's digits makes of it, read from one table: the value's end, a
+// suffix of a kind, an exponent, or a part of a name that no number this way takes goes on with.
+enum NumberEnd : uint8_t {
+  EndOfValue,
+  SingleSuffix,
+  DoubleSuffix,
+  CurrencySuffix,
+  ExponentMark,
+  OtherPart
+};
+constexpr std::array<uint8_t, 256> NumberEnds = [] {
+  std::array<uint8_t, 256> ends{};
+  for (size_t c = 0; c < ends.size(); ++c) {
+    uint8_t end = (cc::Table[c] & cc::NamePart) != 0 ? OtherPart : EndOfValue;
+    switch (c | 0x20) {
+      case 's': end = SingleSuffix; break;
+      case 'd': end = DoubleSuffix; break;
+      case 'c': end = CurrencySuffix; break;
+      case 'e': end = ExponentMark; break;
+      default: break;
+    }
+    ends[c] = end;
+  }
+  return ends;
+}();
 
 // A word of up to eight small letters as LoadEight takes it.
 constexpr uint64_t Spelled(std::string_view word) {
@@ -342,8 +369,10 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
   const uint8_t* p = p_;
   const uint8_t* const end = end_;
   if (end - p < static_cast<ptrdiff_t>(LineWindow)) return;
-  // The last line's first byte that has a window behind it.
+  // The last line's first byte that has a window behind it, and the first digit of a number
+  // that has 32 bytes before it, which the text holds since it holds a window.
   const uint8_t* const last = end - LineWindow;
+  const uint8_t* const early = begin_ + 32;
   uint8_t* start = sink_.Ready(InPlaceRoom);
   uint8_t* out = start;
   // Where the room no longer holds the most a line writes.
@@ -483,11 +512,12 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     const uint8_t* value = p + nameLength + 3;
     const uint8_t c = *value;
     if (HasClass(c, cc::Digit) || c == '-') {
-      // Up to eight digits, with the byte behind them no part of a name.
+      // Up to eight digits, with the byte behind them no part of a name; the digits among the
+      // first sixteen bytes go on to the longer numbers.
       const uint8_t* digits = value + (c == '-' ? 1 : 0);
+      const uint32_t leading = NonDigitsAmongSixteen(digits);
+      const auto count = static_cast<unsigned>(std::countr_zero(leading | 0x10000u));
       const uint64_t word = scan_detail::LoadEight(digits);
-      const auto count =
-          static_cast<unsigned>(std::countr_zero(scan_detail::NonDigitBits(word)) / 8);
       // Most are integers of a few digits that end their line, whose last byte, behind them, is
       // then no part of a name.
       if (const uint8_t* lineLast = p + std::countr_zero(ends);
@@ -498,8 +528,8 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
         p = LineStartBehind(lineLast, end, lineBreak);
         continue;
       }
-      if (count == 0 || HasClass(digits[count], cc::NamePart)) {
-        const NumberInPlace number = TakeNumberInPlace(value, out);
+      if (count == 0 || count > 8 || HasClass(digits[count], cc::NamePart)) {
+        const NumberInPlace number = TakeNumberInPlace(value, leading, early, out);
         if (number.End == nullptr) {
           plain(value, [this] { ParseNumber(); });
           continue;
@@ -830,54 +860,76 @@ void TextFormParser::ParseNumberTail(int64_t at, bool negative, const uint8_t* d
   sink_.Commit(PutDecimal(sink_.Ready(11), kind, payload));
 }
 
+// The quick way decides most; the rest, and those beyond the kind's range, take the full one.
+template <DecimalKind kind>
+[[gnu::always_inline]] inline TextFormParser::NumberInPlace TextFormParser::DecimalInPlace(
+    const uint8_t* end, uint8_t* out, bool negative, uint64_t digits, int64_t scale) {
+  DecimalPayload payload = QuickPayloadOfWord<kind>(negative, digits, scale);
+  if (!payload.Valid) [[unlikely]] {
+    payload = NearestPayloadOfWord(kind, negative, {digits, scale});
+    if (!payload.Valid) return {};
+  }
+  return {end, PutDecimal(out, kind, payload)};
+}
+
 [[gnu::always_inline]] inline TextFormParser::NumberInPlace TextFormParser::TakeNumberInPlace(
-    const uint8_t* value, uint8_t* out) const {
+    const uint8_t* value, uint32_t leading, const uint8_t* early, uint8_t* out) {
   const bool negative = *value == '-';
   const uint8_t* d = value + (negative ? 1 : 0);
-  // The digits are looked at in 32 bytes from the first, their value in the 33 before their end.
-  if (end_ - d < 32 || d - begin_ < 32) return {};
+  // The loop's window holds the 32 bytes from the first digit; the digits' value is taken from
+  // the 33 before their end.
+  if (d < early) return {};
   // The integer digits, the mark and the fraction's digits in one look at the digits' bits.
-  const uint64_t others = ~uint64_t{DigitsWithin(d)};
+  // A bit past the window counts as another byte, so that every run of digits ends by it.
+  const uint64_t others = uint64_t{leading | NonDigitsAmongSixteen(d + 16) << 16} | uint64_t{1}
+                                                                                        << 32;
   const auto integers = static_cast<unsigned>(std::countr_zero(others));
   if (integers == 0 || integers > 19) return {};
   const bool mark = d[integers] == '.';
   const unsigned fractionAt = integers + (mark ? 1 : 0);
   const auto fractions = static_cast<unsigned>(std::countr_zero(others >> fractionAt));
-  if (integers + fractions > 19) return {};
-  unsigned at = fractionAt + fractions;
+  const unsigned count = integers + fractions;
+  if (count > 19) return {};
+  // The digits end where the number does but for an exponent or a suffix.
+  const uint8_t* const digitsEnd = d + fractionAt + fractions;
+  const unsigned behind = mark ? fractions : count;
+  const uint8_t* end = digitsEnd;
+  int64_t scale = -static_cast<int64_t>(fractions);
   bool decimal = mark;
-  int64_t exponent = 0;
-  if ((d[at] | 0x20) == 'e') {
-    const bool sign = d[at + 1] == '-' || d[at + 1] == '+';
-    const unsigned digitsAt = at + 1 + (sign ? 1 : 0);
+  uint8_t ending = NumberEnds[*end];
+  if (ending == ExponentMark) [[unlikely]] {
+    const bool sign = end[1] == '-' || end[1] == '+';
+    const auto digitsAt = static_cast<unsigned>(end + 1 - d) + (sign ? 1 : 0);
     const auto digits = static_cast<unsigned>(std::countr_zero(others >> digitsAt));
     if (digits == 0 || digits > 4) return {};
     const auto magnitude = static_cast<int64_t>(
         scan_detail::EightDigitsValue(scan_detail::LoadEight(d + digitsAt) << (64 - 8 * digits)));
-    exponent = d[at + 1] == '-' ? -magnitude : magnitude;
-    at = digitsAt + digits;
+    scale += end[1] == '-' ? -magnitude : magnitude;
+    end = d + digitsAt + digits;
     decimal = true;
+    ending = NumberEnds[*end];
   }
-  DecimalKind kind = DecimalKind::Extended;
-  const uint8_t letter = static_cast<uint8_t>(d[at] | 0x20);
-  if (letter == 's' || letter == 'c' || letter == 'd') {
-    kind = letter == 's' ? DecimalKind::Single
-                         : (letter == 'd' ? DecimalKind::Double : DecimalKind::Currency);
-    ++at;
-    decimal = true;
+  const uint64_t digits = MarkedDigitsValue(digitsEnd, count, behind);
+  // A suffix ends the number where no part of a name follows it.
+  switch (ending) {
+    case EndOfValue:
+      if (!decimal) {
+        if (digits > (negative ? uint64_t{1} << 63 : INT64_MAX)) return {};
+        return {end, PutInteger(out, negative ? static_cast<int64_t>(0 - digits)
+                                              : static_cast<int64_t>(digits))};
+      }
+      return DecimalInPlace<DecimalKind::Extended>(end, out, negative, digits, scale);
+    case SingleSuffix:
+      if (HasClass(end[1], cc::NamePart)) return {};
+      return DecimalInPlace<DecimalKind::Single>(end + 1, out, negative, digits, scale);
+    case DoubleSuffix:
+      if (HasClass(end[1], cc::NamePart)) return {};
+      return DecimalInPlace<DecimalKind::Double>(end + 1, out, negative, digits, scale);
+    case CurrencySuffix:
+      if (HasClass(end[1], cc::NamePart)) return {};
+      return DecimalInPlace<DecimalKind::Currency>(end + 1, out, negative, digits, scale);
+    default: return {};
   }
-  if (HasClass(d[at], cc::NamePart)) return {};
-  const uint64_t digits = MarkedDigitsValue(d + fractionAt + fractions, integers + fractions,
-                                            mark ? fractions : integers);
-  if (!decimal) {
-    if (digits > (negative ? uint64_t{1} << 63 : INT64_MAX)) return {};
-    return {d + at, PutInteger(out, negative ? static_cast<int64_t>(0 - digits)
-                                             : static_cast<int64_t>(digits))};
-  }
-  const DecimalPayload payload =
-      NearestPayloadOfWord(kind, negative, {digits, exponent - static_cast<int64_t>(fractions)});
-  if (!payload.Valid) return {};
-  return {d + at, PutDecimal(out, kind, payload)};
 }
 
 void TextFormParser::FailAfterNumber(int64_t at) const {

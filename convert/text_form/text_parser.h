@@ -153,14 +153,21 @@ class TextFormParser {
   }
   // A number on a property line read where it lies, from its sign or first digit at `value` to
   // its suffix, and written at out, which has room for eleven bytes: where it ends and the bytes
-  // written. End is nullptr, and nothing counts as written, for a number this way does not take:
-  // one whose bytes lie near the text's end, a hexadecimal one, INF, one of more than 19 digits,
-  // or one the plain way fails.
+  // written. Leading marks the other bytes than digits among the sixteen from the first digit; a
+  // digit before `early` has fewer than 32 bytes of the text before it. End is nullptr, and
+  // nothing counts as written, for a number this way does not take: one whose bytes lie near the
+  // text's start or end, a hexadecimal one, INF, one of more than 19 digits, or one the plain way
+  // fails.
   struct NumberInPlace {
     const uint8_t* End = nullptr;
     size_t Bytes = 0;
   };
-  NumberInPlace TakeNumberInPlace(const uint8_t* value, uint8_t* out) const;
+  static NumberInPlace TakeNumberInPlace(const uint8_t* value, uint32_t leading,
+                                         const uint8_t* early, uint8_t* out);
+  // A decimal of the kind whose text ends at `end`, its digits × 10^scale, written at out.
+  template <DecimalKind kind>
+  static NumberInPlace DecimalInPlace(const uint8_t* end, uint8_t* out, bool negative,
+                                      uint64_t digits, int64_t scale);
   void ParseNumberFromSign();
   void ParseNumberTail(int64_t at, bool negative, const uint8_t* digits, uint64_t value,
                        int64_t count);

@@ -371,22 +371,21 @@ inline const uint8_t* TakeDigitsPlain(const uint8_t* p, const uint8_t* end, uint
   return p;
 }
 
-// A bit for each of the 32 bytes at p that is a digit, the first byte lowest: a number's runs
-// of digits, its mark and its exponent are told apart in one look. The plain twin looks a byte
-// at a time.
+// A bit for each of the 32 bytes at p that is a digit, the first byte lowest, looked at a byte at
+// a time: the plain twin of the one below on both halves of a window.
 inline uint32_t DigitsWithinPlain(const uint8_t* p) {
   return PlacesWherePlain(32, [p](size_t i) { return char_class::Has(p[i], char_class::Digit); });
 }
 
-inline uint32_t DigitsWithin(const uint8_t* p) {
+// A bit for each of the sixteen bytes at p that is no digit, the first byte lowest: a number's
+// runs of digits, its mark and its exponent are told apart in one look at two of them, and the
+// first alone tells a short integer from the rest.
+inline uint32_t NonDigitsAmongSixteen(const uint8_t* p) {
 #if defined(__SSE2__)
-  const auto digits = [p](size_t at) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    return static_cast<uint32_t>(_mm_movemask_epi8(scan_detail::InRange(bytes, '0', 10)));
-  };
-  return digits(0) | digits(16) << 16;
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<uint32_t>(_mm_movemask_epi8(scan_detail::InRange(bytes, '0', 10))) ^ 0xFFFFu;
 #else
-  return DigitsWithinPlain(p);
+  return PlacesWherePlain(16, [p](size_t i) { return !char_class::Has(p[i], char_class::Digit); });
 #endif
 }
 
@@ -424,11 +423,11 @@ inline uint64_t MarkedDigitsValue(const uint8_t* end, unsigned digits, unsigned 
     return _mm_andnot_si128(load(Before.data() + digits + at),
                             _mm_sub_epi8(bytes, _mm_set1_epi8('0')));
   };
-  // Each pair's first digit times ten and its second, in its 16-bit lane; then the fours.
+  // Each pair's first digit times ten and its second, in its 16-bit lane: the lane times
+  // 1 + 10 × 256 holds the first digit below them, and the second's tenfold falls out. Then the
+  // fours.
   const auto fours = [](__m128i x) {
-    const __m128i pairs =
-        _mm_and_si128(_mm_add_epi16(_mm_mullo_epi16(x, _mm_set1_epi16(10)), _mm_srli_epi16(x, 8)),
-                      _mm_set1_epi16(0xFF));
+    const __m128i pairs = _mm_srli_epi16(_mm_mullo_epi16(x, _mm_set1_epi16(2561)), 8);
     return _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));
   };
   const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours(closed(0)), fours(closed(16))),
@@ -438,8 +437,9 @@ inline uint64_t MarkedDigitsValue(const uint8_t* end, unsigned digits, unsigned 
         lane == 1 ? _mm_srli_si128(eights, 4)
                   : (lane == 2 ? _mm_srli_si128(eights, 8) : _mm_srli_si128(eights, 12)))));
   };
-  // Nineteen digits reach no further than the second eight.
-  return (eight(1) * 100000000 + eight(2)) * 100000000 + eight(3);
+  // Nineteen digits reach no further than the second eight. The two products do not wait for
+  // each other.
+  return eight(1) * 10000000000000000 + eight(2) * 100000000 + eight(3);
 #else
   return MarkedDigitsValuePlain(end, digits, behind);
 #endif

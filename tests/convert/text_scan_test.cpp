@@ -186,19 +186,22 @@ TEST(TextScan, DigitsAreTakenAsThePlainWayTakesThem) {
   EXPECT_EQ(value, 4123u);
 }
 
-// The digits among 32 bytes: one byte of every value at every place of a number's text.
-TEST(TextScan, DigitsWithinAgreeWithThePlainTwin) {
+// The other bytes than digits among 32 bytes, sixteen at a time: one byte of every value at every
+// place of a number's text.
+TEST(TextScan, NonDigitsAmongSixteenAgreeWithThePlainTwin) {
   const std::string number = "-12345.678901234567E+12d 1e3 9.0s";
+  const auto others = [](const uint8_t* window) {
+    return NonDigitsAmongSixteen(window) | NonDigitsAmongSixteen(window + 16) << 16;
+  };
   for (size_t place = 0; place < 32; ++place) {
     for (int byte = 0; byte < 256; ++byte) {
       std::vector<uint8_t> window(number.begin(), number.begin() + 32);
       window[place] = static_cast<uint8_t>(byte);
-      ASSERT_EQ(DigitsWithin(window.data()), DigitsWithinPlain(window.data()))
-          << place << " " << byte;
+      ASSERT_EQ(others(window.data()), ~DigitsWithinPlain(window.data())) << place << " " << byte;
     }
   }
   const std::vector<uint8_t> window(number.begin(), number.begin() + 32);
-  EXPECT_EQ(DigitsWithin(window.data()), 0xAA67FFBEu);
+  EXPECT_EQ(others(window.data()), ~0xAA67FFBEu);
 }
 
 // A number's digits joined across its mark, every count of them split every way, behind bytes
