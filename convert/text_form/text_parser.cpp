@@ -401,6 +401,39 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     slot = nextLines_.data();
     return true;
   };
+  // The run the lines that came back whole one after another, the last ending at streakEnd,
+  // are learned into, the first of them at streakStart; nullptr where it no longer fits.
+  LineRun* streak = nullptr;
+  const uint8_t* streakStart = nullptr;
+  const uint8_t* streakEnd = nullptr;
+  // The line at p that came back whole, the next at `first`: it goes on with the run of those
+  // right before it, or begins its own.
+  const auto LearnRun = [&] [[gnu::always_inline]] (NextLine & line, const uint8_t* first) {
+    if (streak != nullptr && streakEnd == p) {
+      const auto textAt = static_cast<size_t>(p - streakStart);
+      const size_t givenAt = streak->GivenLength;
+      if (first - streakStart > static_cast<ptrdiff_t>(LineRun::TextWindow) ||
+          givenAt + line.GivenLength > LineRun::GivenWindow) {
+        streak = nullptr;
+        return;
+      }
+      std::memcpy(streak->Bytes.data() + textAt, p, 64);
+      std::memcpy(streak->Given.data() + givenAt, line.Given.data(), line.Given.size());
+      streak->GivenLength += line.GivenLength;
+      streak->Length = first - streakStart >= 16 ? static_cast<uint32_t>(first - streakStart) : 0;
+      streak->Next = line.Next;
+      streakEnd = first;
+      return;
+    }
+    LineRun& run = RunOf(line);
+    std::memcpy(run.Bytes.data(), p, 64);
+    std::memcpy(run.Given.data(), line.Given.data(), line.Given.size());
+    run.GivenLength = line.GivenLength;
+    run.Length = 0;
+    streak = &run;
+    streakStart = p;
+    streakEnd = first;
+  };
   // Not the root's end, behind which nothing may follow.
   const bool siblings = depth_ >= 2;
   EndLine& endLine = endLines_[static_cast<size_t>(depth_) % EndLineSlots];
@@ -409,6 +442,26 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     // The guesses hold lines that begin with a name's first byte, which the line is then found
     // to begin with too; other lines are looked at for it.
     NextLine& guess = *slot;
+    // A run of lines that came back whole is looked for first, and goes on being learned behind.
+    if (LineRun* run = guess.Run; run != nullptr && run->Length != 0) {
+      if (run->CameBack(p, end)) {
+        if (static_cast<size_t>(start + InPlaceRoom - out) < LineRun::GivenWindow + 16) {
+          sink_.Commit(static_cast<size_t>(out - start));
+          ready();
+        }
+        for (size_t at = 0; at < run->GivenLength; at += 16)
+          std::memcpy(out + at, run->Given.data() + at, 16);
+        out += run->GivenLength;
+        streak = run;
+        streakStart = p;
+        p += run->Length;
+        streakEnd = p;
+        slot = run->Next;
+        continue;
+      }
+      // One that changed is learned again from its next line that comes back.
+      run->Length = 0;
+    }
     const uint32_t same = SameBytes(p, guess.Bytes.data());
     // The line that followed the last line's name when last met, learned whole then and this
     // line's bytes to its end: it gives what it gave then, where the next line begins as guessed
@@ -421,6 +474,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
         room();
         std::memcpy(out, guess.Given.data(), guess.Given.size());
         out += guess.GivenLength;
+        LearnRun(guess, first);
         slot = guess.Next;
         p = first;
         continue;
