@@ -430,6 +430,47 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     slot = nextLines_.data();
     return true;
   };
+  // The lines that came back whole one after another, the first at streakStart and the last
+  // ending at streakEnd: the run they are learned into, or where there is none yet the first
+  // one's slot, which gets a run once a second line comes back right behind it; neither where the
+  // run no longer fits.
+  LineRun* streak = nullptr;
+  NextLine* streakFirst = nullptr;
+  const uint8_t* streakStart = nullptr;
+  const uint8_t* streakEnd = nullptr;
+  // The line at p that came back whole, the next at `first`: it goes on with the run of those
+  // right before it, or begins its own. Most lines come back alone, which only marks them.
+  const auto learnRun = [&](NextLine & line, const uint8_t* first) __attribute__((always_inline)) {
+    if (streakEnd != p || (streak == nullptr && streakFirst == nullptr)) {
+      streak = nullptr;
+      streakFirst = &line;
+      streakStart = p;
+      streakEnd = first;
+      return;
+    }
+    if (streak == nullptr) {
+      LineRun& run = RunOf(*streakFirst);
+      std::memcpy(run.Bytes.data(), streakStart, 64);
+      std::memcpy(run.Given.data(), streakFirst->Given.data(), streakFirst->Given.size());
+      run.GivenLength = streakFirst->GivenLength;
+      run.Length = 0;
+      streak = &run;
+      streakFirst = nullptr;
+    }
+    const auto textAt = static_cast<size_t>(p - streakStart);
+    const size_t givenAt = streak->GivenLength;
+    if (first - streakStart > static_cast<ptrdiff_t>(LineRun::TextWindow) ||
+        givenAt + line.GivenLength > LineRun::GivenWindow) {
+      streak = nullptr;
+      return;
+    }
+    std::memcpy(streak->Bytes.data() + textAt, p, 64);
+    std::memcpy(streak->Given.data() + givenAt, line.Given.data(), line.Given.size());
+    streak->GivenLength += line.GivenLength;
+    streak->Length = first - streakStart >= 16 ? static_cast<uint32_t>(first - streakStart) : 0;
+    streak->Next = line.Next;
+    streakEnd = first;
+  };
   // Not the root's end, behind which nothing may follow.
   const bool siblings = depth_ >= 2;
   EndLine& endLine = endLines_[static_cast<size_t>(depth_) % EndLineSlots];
@@ -439,6 +480,30 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
     // to begin with too; other lines are looked at for it.
     NextLine& guess = *slot;
     const uint32_t same = SameBytes(p, guess.Bytes.data());
+    // A run of lines that came back whole one after another, the first of them the one guessed,
+    // is looked for first, and goes on being learned behind.
+    if (guess.LineMask != 0) {
+      if (LineRun* run = guess.Run; run != nullptr && run->Length != 0) {
+        if (run->CameBack(p, end)) {
+          if (static_cast<size_t>(start + InPlaceRoom - out) < LineRun::GivenWindow + 16) {
+            sink_.Commit(static_cast<size_t>(out - start));
+            ready();
+          }
+          for (size_t at = 0; at < run->GivenLength; at += 16)
+            std::memcpy(out + at, run->Given.data() + at, 16);
+          out += run->GivenLength;
+          streak = run;
+          streakFirst = nullptr;
+          streakStart = p;
+          p += run->Length;
+          streakEnd = p;
+          slot = run->Next;
+          continue;
+        }
+        // One that changed is learned again from its next line that comes back.
+        run->Length = 0;
+      }
+    }
     // The line that followed the last line's name when last met, learned whole then and this
     // line's bytes to its end: it gives what it gave then, where the next line begins as guessed
     // and does not go on with the line's string.
@@ -450,6 +515,7 @@ void TextFormParser::PropertyLinesInPlace(int64_t& objectAt) {
         room();
         std::memcpy(out, guess.Given.data(), guess.Given.size());
         out += guess.GivenLength;
+        learnRun(guess, first);
         slot = guess.Next;
         p = first;
         continue;

@@ -216,6 +216,7 @@ class TextFormParser {
   // the line was learned whole, what it gave, a bit for each of its bytes up to the byte it ends
   // at, none where it is not known whole, that byte's place, the bytes it gave and the lines to
   // pass before it is looked at again.
+  struct LineRun;
   struct alignas(16) NextLine {
     static constexpr size_t WholeWindow = NameWindow + 16;
     std::array<uint8_t, WholeWindow> Bytes{};
@@ -228,6 +229,7 @@ class TextFormParser {
     uint32_t GivenLength = 0;
     uint32_t Skips = 0;
     NextLine* Next = nullptr;
+    LineRun* Run = nullptr;
     static constexpr uint32_t ChangingSkips = 15;
 
     // A bit for each byte of the line at p that is as it was, the first sixteen in `same`.
@@ -273,6 +275,47 @@ class TextFormParser {
   };
   static constexpr size_t NextLineSlots = 128;
   std::array<NextLine, NextLineSlots> nextLines_{};
+
+  // The lines that came back whole one after another behind the line of a slot when last met,
+  // from that line on: their bytes up to the first of the line behind them, what they gave, and
+  // the slot of that line. Most objects repeat several such lines together, which are then told
+  // and given in one go. Length is zero where fewer than two lines are known; the slot the run
+  // belongs to points to it.
+  struct alignas(16) LineRun {
+    static constexpr size_t TextWindow = 192;
+    static constexpr size_t GivenWindow = 160;
+    // The most a run holds, with room behind for a line's window or what it gave as it is learned.
+    std::array<uint8_t, TextWindow + 64> Bytes{};
+    std::array<uint8_t, GivenWindow + 32> Given{};
+    NextLine* Owner = nullptr;
+    NextLine* Next = nullptr;
+    uint32_t Length = 0;
+    uint32_t GivenLength = 0;
+
+    // Whether the text at p holds the run's lines as they were and the line behind them begins
+    // with no blank or "+", which would change where it begins or what the last line gives. The
+    // last sixteen bytes are told from the run's end back, so that no byte past it is; a run is
+    // never shorter.
+    [[gnu::always_inline]] bool CameBack(const uint8_t* p, const uint8_t* end) const {
+      if (end - p <= static_cast<ptrdiff_t>(Length)) return false;
+      uint32_t same = 0xFFFF;
+      for (size_t at = 0; at + 16 < Length; at += 16) same &= SameBytes(p + at, Bytes.data() + at);
+      same &= SameBytes(p + Length - 16, Bytes.data() + Length - 16);
+      return same == 0xFFFF && !char_class::Has(p[Length], char_class::Blank | char_class::Plus);
+    }
+  };
+  static constexpr size_t LineRunSlots = 16;
+  std::array<LineRun, LineRunSlots> lineRuns_{};
+  size_t nextRun_ = 0;
+  // The run the slot's line begins, taken from the oldest owner where it has none.
+  LineRun& RunOf(NextLine& line) {
+    if (line.Run != nullptr) return *line.Run;
+    LineRun& run = lineRuns_[nextRun_++ % LineRunSlots];
+    if (run.Owner != nullptr) run.Owner->Run = nullptr;
+    run.Owner = &line;
+    line.Run = &run;
+    return run;
+  }
 
   // The bytes from an end line's "end" to the "object " of the sibling behind it when last met
   // at a depth, which the loop of lines looks for where a line's name is not guessed, since the

@@ -1030,6 +1030,47 @@ TEST(PropertyLines, WholeLinesComeOutAsThoseLookedFor) {
   }
 }
 
+// Lines that come back together in every object, behind which a line changes each time, so that
+// they are told and given as one run; then objects where only what follows the run differs: a
+// "+" that goes on with its last string, deeper or shallower indentation, another line end, a line
+// past the run's longest, and a line of the run that changed. Each comes out as the text whose
+// lines have two blanks before "=", which no guess matches.
+TEST(PropertyLines, RunsOfLinesThatComeBackComeOutAsThoseLookedFor) {
+  const std::string run = "    Height = 25\n    ParentFont = False\n    Font.Name = 'Tahoma'\n";
+  // Those that change a line of the run come last, after which it is learned again.
+  const std::vector<std::string> behind = {"    + 'y'\n", "     D = 1\n", "      D = 1\n",
+                                           "  DDD = 1\n", "    D = 1\n",  "\r\n    D = 1\n"};
+  const std::vector<std::string> runs = {
+      run, "    Height = 25\n    ParentFont = True\n    Font.Name = 'Tahoma'\n",
+      run + "    Hint = '" + std::string(40, 'e') + "'\n"};
+  std::string text = "object F: TF\n";
+  size_t k = 0;
+  const auto object = [&](const std::string& lines, const std::string& after) {
+    text += "  object O" + std::to_string(k) + ": TO\n" + lines + after +
+            "    TabOrder = " + std::to_string(k) + "\n  end\n";
+    ++k;
+  };
+  for (const std::string& lines : runs) {
+    for (const std::string& after : behind) {
+      for (int i = 0; i < 20; ++i) object(lines, "");
+      // The run's last line ends without its line break where another comes behind it.
+      if (after.starts_with("\r")) {
+        object(lines.substr(0, lines.size() - 1), after);
+      } else {
+        object(lines, after);
+      }
+      object(lines, "");
+    }
+  }
+  text += "end\n" + std::string(LineWindow + 256, ' ');
+  std::string looked = text;
+  for (size_t at = looked.find(" = "); at != std::string::npos; at = looked.find(" = ", at + 4))
+    looked.replace(at, 3, "  = ");
+  const std::string binary = Parsed(text);
+  ASSERT_EQ(binary.substr(0, 4), "TPF0") << binary;
+  EXPECT_EQ(binary, Parsed(looked));
+}
+
 // Runs of siblings at two depths, so that each end line and the next header's keyword are
 // guessed from the last ones at their depth, and siblings that differ from those only past them:
 // other line ends, indentation and blanks behind "end", other keywords, names that fill a window
