@@ -191,6 +191,9 @@ inline uint64_t PrefixParity(uint64_t x) {
 struct JointBits {
   uint32_t Code = 0;
   uint32_t Line = 0;
+  // The first four bytes, a 16-bit lane each, the first lowest: room for a code's value to be
+  // summed from its digits without a carry into it.
+  uint64_t Lanes = 0;
 };
 
 inline constexpr uint8_t LineJointCrLf[16] = {' ', '+', '\r', '\n', ' ', ' ', ' ', ' ',
@@ -205,6 +208,7 @@ inline JointBits JointBitsPlain(const uint8_t* p) {
     const bool line = p[i] == LineJointCrLf[i] || p[i] == LineJointLf[i];
     bits.Code |= uint32_t{code} << i;
     bits.Line |= uint32_t{line} << i;
+    if (i < 4) bits.Lanes |= uint64_t{p[i]} << (16 * i);
   }
   return bits;
 }
@@ -224,17 +228,45 @@ inline JointBits JointBitsOf(const uint8_t* p) {
   const __m128i code = _mm_cmpeq_epi8(_mm_max_epu8(_mm_sub_epi8(x, load(Lowest)), span), span);
   const __m128i line =
       _mm_or_si128(_mm_cmpeq_epi8(x, load(LineJointCrLf)), _mm_cmpeq_epi8(x, load(LineJointLf)));
+  const __m128i lanes = _mm_unpacklo_epi8(x, _mm_setzero_si128());
+  uint64_t lanesLow;
+  std::memcpy(&lanesLow, &lanes, 8);
   return {static_cast<uint32_t>(_mm_movemask_epi8(code)) & 0xF,
-          static_cast<uint32_t>(_mm_movemask_epi8(line))};
+          static_cast<uint32_t>(_mm_movemask_epi8(line)), lanesLow};
 }
 #else
 inline JointBits JointBitsOf(const uint8_t* p) { return JointBitsPlain(p); }
 #endif
 
-// The bytes of x in the other order.
-inline uint32_t ByteSwap32(uint32_t x) {
-  return x >> 24 | (x >> 8 & 0xFF00u) | (x << 8 & 0xFF0000u) | x << 24;
+// What a joint of each length up to 17 asks of its bytes, the longest standing for all longer
+// ones: Wanted, a bit for each byte before the opening apostrophe and always the second, so that a
+// joint of one byte is none and one longer than its kind's most has a byte that does not fit;
+// Digits, the code's digits among the lanes of JointBits; Scale, which sums a code's digits,
+// each times its weight, into the top lane of the product, below which no lane carries; Doubled
+// for the joint of none, a doubled apostrophe.
+struct JointShape {
+  uint64_t Digits;
+  uint64_t Scale;
+  uint32_t Wanted;
+  uint32_t Doubled;
+};
+inline constexpr JointShape JointShapeOf(uint32_t gap) {
+  constexpr uint64_t Scales[3] = {uint64_t{1} << 32, uint64_t{10} << 32 | uint64_t{1} << 16,
+                                  uint64_t{100} << 32 | uint64_t{10} << 16 | 1};
+  const bool code = gap >= 2 && gap <= 4;
+  const uint64_t digits = gap == 4
+                              ? 0x000F000F000F0000u
+                              : 0x000F000F000F0000u & ~(~uint64_t{0} << (16 * (code ? gap : 0)));
+  return {digits, code ? Scales[gap - 2] : 0, gap == 0 ? 0 : ((uint32_t{1} << gap) - 1) | 2,
+          gap == 0 ? 1u : 0u};
 }
+inline constexpr auto JointShapes = [] {
+  struct {
+    JointShape Of[18];
+  } shapes{};
+  for (uint32_t gap = 0; gap < 18; ++gap) shapes.Of[gap] = JointShapeOf(gap);
+  return shapes;
+}();
 
 // Within a string most runs are joined to the next by a code ('a'#9'b'), by a line break that a
 // "+" continues ('a' +, then the next line's indentation and 'b') or by a doubled apostrophe
@@ -265,16 +297,7 @@ inline constexpr ptrdiff_t JoinedRunsMargin = 192;
                                              uint8_t*& written, const uint8_t* limit,
                                              uint32_t ceiling) {
   using namespace scan_detail;
-  // The digits of ceiling, hundreds first, as ByteSwap32 gives a code's; a ceiling below 100
-  // leaves every code to the plain way.
-  if (end - p < JoinedRunsMargin || ceiling < 100) return {p, true};
-  constexpr auto digitsOf = [](uint32_t most) {
-    return std::min<uint32_t>(most, 999) / 100 << 24 | most / 10 % 10 << 16 | most % 10 << 8;
-  };
-  // The two ceilings there are, without the divisions.
-  const uint32_t ceilingDigits = ceiling == 255   ? digitsOf(255)
-                                 : ceiling == 127 ? digitsOf(127)
-                                                  : digitsOf(ceiling);
+  if (end - p < JoinedRunsMargin) return {p, true};
   const uint8_t* base = p;
   // The last block the walk may go on to: where the text nears its end, or one with a line end
   // in a run, whose apostrophes behind it are not taken.
@@ -337,8 +360,9 @@ inline constexpr ptrdiff_t JoinedRunsMargin = 192;
       for (size_t at = 64; at < length; at += 64) std::memcpy(out + at, run + at, 64);
     }
     out += length;
-    // Most strings end where no joint can begin, told before the next block is looked at.
-    if (quotes == 0 && close[1] != '#' && close[1] != ' ' && close[1] != '\'') return ended(close);
+    // Most strings end where no joint can begin, told from the byte after the closing apostrophe
+    // before the next block is looked at and long before the joint's steps would tell it.
+    if (close[1] != '#' && close[1] != ' ' && close[1] != '\'') return ended(close);
     while (quotes == 0)
       if (!next()) return stop({close, true});
     open = base + std::countr_zero(quotes);
@@ -346,30 +370,21 @@ inline constexpr ptrdiff_t JoinedRunsMargin = 192;
     // The joint's bytes, between the two apostrophes: none for a doubled one; "#" and one to
     // three digits for a code; or a line's joint.
     const auto gap = static_cast<size_t>(open - close - 1);
+    const JointShape& shape = JointShapes.Of[std::min<size_t>(gap, 17)];
     const JointBits bits = JointBitsOf(close + 1);
-    // Every byte before the opening apostrophe must fit, and the second byte always, so that a
-    // joint of one byte is none; a joint longer than its kind's most has a byte that does not.
-    const uint32_t wanted = (uint32_t{1} << std::min<size_t>(gap, 17)) - 1;
-    // "#" first makes the joint a code; any other byte, a line's joint. A code's digits moved up
-    // to fill three bytes behind zeros give its value as the third byte of the product, exact
-    // while no byte before it carries, and it is within ceiling where its digits, hundreds first,
-    // are not above those of ceiling.
+    // "#" first makes the joint a code; any other byte, a line's joint.
     const uint32_t code = bits.Code & 1;
     const uint32_t fits = bits.Line ^ ((bits.Line ^ bits.Code) & (0 - code));
-    const uint64_t digits = (LoadEight(close + 2) << ((32 - 8 * gap) & 63)) & 0x0F0F0Fu;
-    const auto value = static_cast<uint32_t>((digits * 0x640A01u) >> 16 & 0xFF);
+    const auto value = static_cast<uint32_t>(((bits.Lanes & shape.Digits) * shape.Scale) >> 48);
     // Nonzero where the joint is none of the three; reckoned without a branch on its kind,
     // which mostly comes at random.
-    uint32_t wrong = (fits & (wanted | 2)) ^ (wanted | 2);
-    wrong |=
-        code & static_cast<uint32_t>(ByteSwap32(static_cast<uint32_t>(digits)) > ceilingDigits);
-    const auto doubled = static_cast<uint32_t>(gap == 0);
-    wrong &= doubled - 1;
+    uint32_t wrong = (fits & shape.Wanted) ^ shape.Wanted;
+    wrong |= code & static_cast<uint32_t>(value > ceiling);
     if (wrong != 0) [[unlikely]]
       return ended(close);
     // The code's value or the doubled apostrophe; a line's joint writes none.
     *out = static_cast<uint8_t>('\'' + ((value - '\'') & (0 - code)));
-    out += code | doubled;
+    out += code | shape.Doubled;
   }
 }
 

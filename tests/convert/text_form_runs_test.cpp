@@ -266,6 +266,7 @@ TEST(QuotedRun, BlockAndJointBitsAgreeWithTheirPlainTwins) {
         const JointBits quickJoint = JointBitsOf(text.data() + from);
         ASSERT_EQ(quickJoint.Code, plainJoint.Code) << place << " " << byte << " " << from;
         ASSERT_EQ(quickJoint.Line, plainJoint.Line) << place << " " << byte << " " << from;
+        ASSERT_EQ(quickJoint.Lanes, plainJoint.Lanes) << place << " " << byte << " " << from;
       }
     }
   }
