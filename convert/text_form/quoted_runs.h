@@ -268,11 +268,39 @@ inline constexpr auto JointShapes = [] {
   return shapes;
 }();
 
+// A joint of several parts between two apostrophes, from p up to the opening one at open: codes
+// in a row, or a code before or after a line's joint (#13#10, #9 + and a line end, or a line end
+// and #9); rare, so looked at a byte at a time. Writes the codes' bytes, one for each two bytes
+// of the joint at most, and returns true where every part is one of those JoinedRuns takes.
+inline bool TakeJointParts(const uint8_t* p, const uint8_t* open, uint8_t*& out, uint32_t ceiling) {
+  uint8_t* at = out;
+  while (p != open) {
+    if (*p == '#') {
+      const uint8_t* digits = ++p;
+      uint32_t value = 0;
+      while (p != open && p - digits < 3 && *p >= '0' && *p <= '9')
+        value = value * 10 + static_cast<uint32_t>(*p++ - '0');
+      if (p == digits || value > ceiling || (p != open && *p >= '0' && *p <= '9')) return false;
+      *at++ = static_cast<uint8_t>(value);
+      continue;
+    }
+    // A line's joint; its indentation leaves no blank for a "+" right after it.
+    if (open - p < 3 || p[0] != ' ' || p[1] != '+') return false;
+    p += 2;
+    if (*p == '\r') ++p;
+    if (p == open || *p != '\n') return false;
+    ++p;
+    while (p != open && *p == ' ') ++p;
+  }
+  out = at;
+  return true;
+}
+
 // Within a string most runs are joined to the next by a code ('a'#9'b'), by a line break that a
 // "+" continues ('a' +, then the next line's indentation and 'b') or by a doubled apostrophe
 // ('a''b'). JoinedRuns copies runs from p, just after an opening apostrophe, and takes such
 // joints while JoinedRunsMargin bytes remain before end and out is before limit; it writes up to
-// 65 bytes beyond limit. It stops inside a run (InRun, At the run's next byte, which may end it)
+// 75 bytes beyond limit. It stops inside a run (InRun, At the run's next byte, which may end it)
 // or at the byte after a closing apostrophe that no such joint follows: the string's end, a code
 // in hexadecimal, above ceiling or of more than three digits, codes in a row, or a line break of
 // another kind; where the string plainly ends there, Ends tells.
@@ -285,6 +313,8 @@ struct RunsStop {
   const uint8_t* Next = nullptr;
 };
 inline constexpr ptrdiff_t JoinedRunsMargin = 192;
+// The longest joint of several parts JoinedRuns takes, which writes at most half as many bytes.
+inline constexpr size_t JointPartsMost = 24;
 
 // The apostrophes are found in blocks of 64 bytes laid one after another from the string's first
 // run, not from each stop, so that finding them waits on nothing the walk does; the walk goes
@@ -380,8 +410,11 @@ inline constexpr ptrdiff_t JoinedRunsMargin = 192;
     // which mostly comes at random.
     uint32_t wrong = (fits & shape.Wanted) ^ shape.Wanted;
     wrong |= code & static_cast<uint32_t>(value > ceiling);
-    if (wrong != 0) [[unlikely]]
-      return ended(close);
+    if (wrong != 0) [[unlikely]] {
+      if (gap > JointPartsMost || !TakeJointParts(close + 1, open, out, ceiling))
+        return ended(close);
+      continue;
+    }
     // The code's value or the doubled apostrophe; a line's joint writes none.
     *out = static_cast<uint8_t>('\'' + ((value - '\'') & (0 - code)));
     out += code | shape.Doubled;

@@ -102,8 +102,8 @@ class Assembly {
   }
 
  private:
-  // Room beyond limit for the last block copy of up to 64 bytes and the byte after it, and for
-  // the short string's bytes moved by three when it turns out long.
+  // Room beyond limit for the last block copy of up to 64 bytes and the codes of a joint after
+  // it, and for the short string's bytes moved by three when it turns out long.
   static constexpr size_t Slack = 96;
   ByteSink& sink_;
   uint8_t* block_;
