@@ -191,7 +191,8 @@ inline uint64_t PrefixParity(uint64_t x) {
 struct JointBits {
   uint32_t Code = 0;
   uint32_t Line = 0;
-  // The first four bytes, a 16-bit lane each, the first lowest: room for a code's value to be
+  // The low four bits of the first four bytes, a 16-bit lane each, the first lowest: a code's
+  // digits, with room for its value to be summed from them without a carry into it.
   // summed from its digits without a carry into it.
   uint64_t Lanes = 0;
 };
@@ -208,7 +209,7 @@ inline JointBits JointBitsPlain(const uint8_t* p) {
     const bool line = p[i] == LineJointCrLf[i] || p[i] == LineJointLf[i];
     bits.Code |= uint32_t{code} << i;
     bits.Line |= uint32_t{line} << i;
-    if (i < 4) bits.Lanes |= uint64_t{p[i]} << (16 * i);
+    if (i < 4) bits.Lanes |= uint64_t{p[i] & 0x0Fu} << (16 * i);
   }
   return bits;
 }
@@ -228,7 +229,8 @@ inline JointBits JointBitsOf(const uint8_t* p) {
   const __m128i code = _mm_cmpeq_epi8(_mm_max_epu8(_mm_sub_epi8(x, load(Lowest)), span), span);
   const __m128i line =
       _mm_or_si128(_mm_cmpeq_epi8(x, load(LineJointCrLf)), _mm_cmpeq_epi8(x, load(LineJointLf)));
-  const __m128i lanes = _mm_unpacklo_epi8(x, _mm_setzero_si128());
+  const __m128i lanes =
+      _mm_unpacklo_epi8(_mm_and_si128(x, _mm_set1_epi8(0x0F)), _mm_setzero_si128());
   uint64_t lanesLow;
   std::memcpy(&lanesLow, &lanes, 8);
   return {static_cast<uint32_t>(_mm_movemask_epi8(code)) & 0xF,
@@ -241,24 +243,21 @@ inline JointBits JointBitsOf(const uint8_t* p) { return JointBitsPlain(p); }
 // What a joint of each length up to 17 asks of its bytes, the longest standing for all longer
 // ones: Wanted, a bit for each byte before the opening apostrophe and always the second, so that a
 // joint of one byte is none and one longer than its kind's most has a byte that does not fit;
-// Digits, the code's digits among the lanes of JointBits; Scale, which sums a code's digits,
-// each times its weight, into the top lane of the product, below which no lane carries; Doubled
-// for the joint of none, a doubled apostrophe.
+// Scale, which sums a code's digits in the lanes of JointBits, each times its weight, into the
+// top lane of the product, below which no lane carries and the lanes of other bytes go below it
+// or beyond the product's top; Byte, added to that sum, the apostrophe of the joint of none, a
+// doubled one, which alone writes a byte without being a code.
 struct JointShape {
-  uint64_t Digits;
   uint64_t Scale;
   uint32_t Wanted;
-  uint32_t Doubled;
+  uint16_t Byte;
+  uint16_t Doubled;
 };
 inline constexpr JointShape JointShapeOf(uint32_t gap) {
   constexpr uint64_t Scales[3] = {uint64_t{1} << 32, uint64_t{10} << 32 | uint64_t{1} << 16,
                                   uint64_t{100} << 32 | uint64_t{10} << 16 | 1};
-  const bool code = gap >= 2 && gap <= 4;
-  const uint64_t digits = gap == 4
-                              ? 0x000F000F000F0000u
-                              : 0x000F000F000F0000u & ~(~uint64_t{0} << (16 * (code ? gap : 0)));
-  return {digits, code ? Scales[gap - 2] : 0, gap == 0 ? 0 : ((uint32_t{1} << gap) - 1) | 2,
-          gap == 0 ? 1u : 0u};
+  if (gap == 0) return {0, 0, '\'', 1};
+  return {gap >= 2 && gap <= 4 ? Scales[gap - 2] : 0, ((uint32_t{1} << gap) - 1) | 2, 0, 0};
 }
 inline constexpr auto JointShapes = [] {
   struct {
@@ -405,7 +404,7 @@ inline constexpr size_t JointPartsMost = 24;
     // "#" first makes the joint a code; any other byte, a line's joint.
     const uint32_t code = bits.Code & 1;
     const uint32_t fits = bits.Line ^ ((bits.Line ^ bits.Code) & (0 - code));
-    const auto value = static_cast<uint32_t>(((bits.Lanes & shape.Digits) * shape.Scale) >> 48);
+    const auto value = static_cast<uint32_t>((bits.Lanes * shape.Scale) >> 48) + shape.Byte;
     // Nonzero where the joint is none of the three; reckoned without a branch on its kind,
     // which mostly comes at random.
     uint32_t wrong = (fits & shape.Wanted) ^ shape.Wanted;
@@ -416,7 +415,7 @@ inline constexpr size_t JointPartsMost = 24;
       continue;
     }
     // The code's value or the doubled apostrophe; a line's joint writes none.
-    *out = static_cast<uint8_t>('\'' + ((value - '\'') & (0 - code)));
+    *out = static_cast<uint8_t>(value);
     out += code | shape.Doubled;
   }
 }
