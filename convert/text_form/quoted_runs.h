@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -267,6 +268,14 @@ inline constexpr auto JointShapes = [] {
   return shapes;
 }();
 
+// The bytes a joint may begin with: the "#" of a code, the blank before a line's "+", or the
+// apostrophe of a doubled one.
+inline constexpr std::array<bool, 256> JointStarts = [] {
+  std::array<bool, 256> starts{};
+  starts['#'] = starts[' '] = starts['\''] = true;
+  return starts;
+}();
+
 // A joint of several parts between two apostrophes, from p up to the opening one at open: codes
 // in a row, or a code before or after a line's joint (#13#10, #9 + and a line end, or a line end
 // and #9); rare, so looked at a byte at a time. Writes the codes' bytes, one for each two bytes
@@ -391,7 +400,7 @@ inline constexpr size_t JointPartsMost = 24;
     out += length;
     // Most strings end where no joint can begin, told from the byte after the closing apostrophe
     // before the next block is looked at and long before the joint's steps would tell it.
-    if (close[1] != '#' && close[1] != ' ' && close[1] != '\'') return ended(close);
+    if (!JointStarts[close[1]]) return ended(close);
     while (quotes == 0)
       if (!next()) return stop({close, true});
     open = base + std::countr_zero(quotes);
