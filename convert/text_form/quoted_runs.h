@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -191,6 +192,10 @@ inline uint64_t PrefixParity(uint64_t x) {
 struct JointBits {
   uint32_t Code = 0;
   uint32_t Line = 0;
+  // The low four bits of the first four bytes, a 16-bit lane each, the first lowest: a code's
+  // digits, with room for its value to be summed from them without a carry into it.
+  // summed from its digits without a carry into it.
+  uint64_t Lanes = 0;
 };
 
 inline constexpr uint8_t LineJointCrLf[16] = {' ', '+', '\r', '\n', ' ', ' ', ' ', ' ',
@@ -205,6 +210,7 @@ inline JointBits JointBitsPlain(const uint8_t* p) {
     const bool line = p[i] == LineJointCrLf[i] || p[i] == LineJointLf[i];
     bits.Code |= uint32_t{code} << i;
     bits.Line |= uint32_t{line} << i;
+    if (i < 4) bits.Lanes |= uint64_t{p[i] & 0x0Fu} << (16 * i);
   }
   return bits;
 }
@@ -224,23 +230,85 @@ inline JointBits JointBitsOf(const uint8_t* p) {
   const __m128i code = _mm_cmpeq_epi8(_mm_max_epu8(_mm_sub_epi8(x, load(Lowest)), span), span);
   const __m128i line =
       _mm_or_si128(_mm_cmpeq_epi8(x, load(LineJointCrLf)), _mm_cmpeq_epi8(x, load(LineJointLf)));
+  const __m128i lanes =
+      _mm_unpacklo_epi8(_mm_and_si128(x, _mm_set1_epi8(0x0F)), _mm_setzero_si128());
+  uint64_t lanesLow;
+  std::memcpy(&lanesLow, &lanes, 8);
   return {static_cast<uint32_t>(_mm_movemask_epi8(code)) & 0xF,
-          static_cast<uint32_t>(_mm_movemask_epi8(line))};
+          static_cast<uint32_t>(_mm_movemask_epi8(line)), lanesLow};
 }
 #else
 inline JointBits JointBitsOf(const uint8_t* p) { return JointBitsPlain(p); }
 #endif
 
-// The bytes of x in the other order.
-inline uint32_t ByteSwap32(uint32_t x) {
-  return x >> 24 | (x >> 8 & 0xFF00u) | (x << 8 & 0xFF0000u) | x << 24;
+// What a joint of each length up to 17 asks of its bytes, the longest standing for all longer
+// ones: Wanted, a bit for each byte before the opening apostrophe and always the second, so that a
+// joint of one byte is none and one longer than its kind's most has a byte that does not fit;
+// Scale, which sums a code's digits in the lanes of JointBits, each times its weight, into the
+// top lane of the product, below which no lane carries and the lanes of other bytes go below it
+// or beyond the product's top; Byte, added to that sum, the apostrophe of the joint of none, a
+// doubled one, which alone writes a byte without being a code.
+struct JointShape {
+  uint64_t Scale;
+  uint32_t Wanted;
+  uint16_t Byte;
+  uint16_t Doubled;
+};
+inline constexpr JointShape JointShapeOf(uint32_t gap) {
+  constexpr uint64_t Scales[3] = {uint64_t{1} << 32, uint64_t{10} << 32 | uint64_t{1} << 16,
+                                  uint64_t{100} << 32 | uint64_t{10} << 16 | 1};
+  if (gap == 0) return {0, 0, '\'', 1};
+  return {gap >= 2 && gap <= 4 ? Scales[gap - 2] : 0, ((uint32_t{1} << gap) - 1) | 2, 0, 0};
+}
+inline constexpr auto JointShapes = [] {
+  struct {
+    JointShape Of[18];
+  } shapes{};
+  for (uint32_t gap = 0; gap < 18; ++gap) shapes.Of[gap] = JointShapeOf(gap);
+  return shapes;
+}();
+
+// The bytes a joint may begin with: the "#" of a code, the blank before a line's "+", or the
+// apostrophe of a doubled one.
+inline constexpr std::array<bool, 256> JointStarts = [] {
+  std::array<bool, 256> starts{};
+  starts['#'] = starts[' '] = starts['\''] = true;
+  return starts;
+}();
+
+// A joint of several parts between two apostrophes, from p up to the opening one at open: codes
+// in a row, or a code before or after a line's joint (#13#10, #9 + and a line end, or a line end
+// and #9); rare, so looked at a byte at a time. Writes the codes' bytes, one for each two bytes
+// of the joint at most, and returns true where every part is one of those JoinedRuns takes.
+inline bool TakeJointParts(const uint8_t* p, const uint8_t* open, uint8_t*& out, uint32_t ceiling) {
+  uint8_t* at = out;
+  while (p != open) {
+    if (*p == '#') {
+      const uint8_t* digits = ++p;
+      uint32_t value = 0;
+      while (p != open && p - digits < 3 && *p >= '0' && *p <= '9')
+        value = value * 10 + static_cast<uint32_t>(*p++ - '0');
+      if (p == digits || value > ceiling || (p != open && *p >= '0' && *p <= '9')) return false;
+      *at++ = static_cast<uint8_t>(value);
+      continue;
+    }
+    // A line's joint; its indentation leaves no blank for a "+" right after it.
+    if (open - p < 3 || p[0] != ' ' || p[1] != '+') return false;
+    p += 2;
+    if (*p == '\r') ++p;
+    if (p == open || *p != '\n') return false;
+    ++p;
+    while (p != open && *p == ' ') ++p;
+  }
+  out = at;
+  return true;
 }
 
 // Within a string most runs are joined to the next by a code ('a'#9'b'), by a line break that a
 // "+" continues ('a' +, then the next line's indentation and 'b') or by a doubled apostrophe
 // ('a''b'). JoinedRuns copies runs from p, just after an opening apostrophe, and takes such
 // joints while JoinedRunsMargin bytes remain before end and out is before limit; it writes up to
-// 65 bytes beyond limit. It stops inside a run (InRun, At the run's next byte, which may end it)
+// 75 bytes beyond limit. It stops inside a run (InRun, At the run's next byte, which may end it)
 // or at the byte after a closing apostrophe that no such joint follows: the string's end, a code
 // in hexadecimal, above ceiling or of more than three digits, codes in a row, or a line break of
 // another kind; where the string plainly ends there, Ends tells.
@@ -253,6 +321,8 @@ struct RunsStop {
   const uint8_t* Next = nullptr;
 };
 inline constexpr ptrdiff_t JoinedRunsMargin = 192;
+// The longest joint of several parts JoinedRuns takes, which writes at most half as many bytes.
+inline constexpr size_t JointPartsMost = 24;
 
 // The apostrophes are found in blocks of 64 bytes laid one after another from the string's first
 // run, not from each stop, so that finding them waits on nothing the walk does; the walk goes
@@ -265,16 +335,7 @@ inline constexpr ptrdiff_t JoinedRunsMargin = 192;
                                              uint8_t*& written, const uint8_t* limit,
                                              uint32_t ceiling) {
   using namespace scan_detail;
-  // The digits of ceiling, hundreds first, as ByteSwap32 gives a code's; a ceiling below 100
-  // leaves every code to the plain way.
-  if (end - p < JoinedRunsMargin || ceiling < 100) return {p, true};
-  constexpr auto digitsOf = [](uint32_t most) {
-    return std::min<uint32_t>(most, 999) / 100 << 24 | most / 10 % 10 << 16 | most % 10 << 8;
-  };
-  // The two ceilings there are, without the divisions.
-  const uint32_t ceilingDigits = ceiling == 255   ? digitsOf(255)
-                                 : ceiling == 127 ? digitsOf(127)
-                                                  : digitsOf(ceiling);
+  if (end - p < JoinedRunsMargin) return {p, true};
   const uint8_t* base = p;
   // The last block the walk may go on to: where the text nears its end, or one with a line end
   // in a run, whose apostrophes behind it are not taken.
@@ -337,8 +398,9 @@ inline constexpr ptrdiff_t JoinedRunsMargin = 192;
       for (size_t at = 64; at < length; at += 64) std::memcpy(out + at, run + at, 64);
     }
     out += length;
-    // Most strings end where no joint can begin, told before the next block is looked at.
-    if (quotes == 0 && close[1] != '#' && close[1] != ' ' && close[1] != '\'') return ended(close);
+    // Most strings end where no joint can begin, told from the byte after the closing apostrophe
+    // before the next block is looked at and long before the joint's steps would tell it.
+    if (!JointStarts[close[1]]) return ended(close);
     while (quotes == 0)
       if (!next()) return stop({close, true});
     open = base + std::countr_zero(quotes);
@@ -346,30 +408,24 @@ inline constexpr ptrdiff_t JoinedRunsMargin = 192;
     // The joint's bytes, between the two apostrophes: none for a doubled one; "#" and one to
     // three digits for a code; or a line's joint.
     const auto gap = static_cast<size_t>(open - close - 1);
+    const JointShape& shape = JointShapes.Of[std::min<size_t>(gap, 17)];
     const JointBits bits = JointBitsOf(close + 1);
-    // Every byte before the opening apostrophe must fit, and the second byte always, so that a
-    // joint of one byte is none; a joint longer than its kind's most has a byte that does not.
-    const uint32_t wanted = (uint32_t{1} << std::min<size_t>(gap, 17)) - 1;
-    // "#" first makes the joint a code; any other byte, a line's joint. A code's digits moved up
-    // to fill three bytes behind zeros give its value as the third byte of the product, exact
-    // while no byte before it carries, and it is within ceiling where its digits, hundreds first,
-    // are not above those of ceiling.
+    // "#" first makes the joint a code; any other byte, a line's joint.
     const uint32_t code = bits.Code & 1;
     const uint32_t fits = bits.Line ^ ((bits.Line ^ bits.Code) & (0 - code));
-    const uint64_t digits = (LoadEight(close + 2) << ((32 - 8 * gap) & 63)) & 0x0F0F0Fu;
-    const auto value = static_cast<uint32_t>((digits * 0x640A01u) >> 16 & 0xFF);
+    const auto value = static_cast<uint32_t>((bits.Lanes * shape.Scale) >> 48) + shape.Byte;
     // Nonzero where the joint is none of the three; reckoned without a branch on its kind,
     // which mostly comes at random.
-    uint32_t wrong = (fits & (wanted | 2)) ^ (wanted | 2);
-    wrong |=
-        code & static_cast<uint32_t>(ByteSwap32(static_cast<uint32_t>(digits)) > ceilingDigits);
-    const auto doubled = static_cast<uint32_t>(gap == 0);
-    wrong &= doubled - 1;
-    if (wrong != 0) [[unlikely]]
-      return ended(close);
+    uint32_t wrong = (fits & shape.Wanted) ^ shape.Wanted;
+    wrong |= code & static_cast<uint32_t>(value > ceiling);
+    if (wrong != 0) [[unlikely]] {
+      if (gap > JointPartsMost || !TakeJointParts(close + 1, open, out, ceiling))
+        return ended(close);
+      continue;
+    }
     // The code's value or the doubled apostrophe; a line's joint writes none.
-    *out = static_cast<uint8_t>('\'' + ((value - '\'') & (0 - code)));
-    out += code | doubled;
+    *out = static_cast<uint8_t>(value);
+    out += code | shape.Doubled;
   }
 }
 

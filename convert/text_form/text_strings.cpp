@@ -66,7 +66,9 @@ class Assembly {
   explicit Assembly(ByteSink& sink) : sink_(sink) {
     block_ = sink_.Ready(2 + ShortStringMost + 1 + Slack);
     start_ = out_ = block_ + 2;
-    limit_ = start_ + ShortStringMost + 1;
+    // All the room the sink has: a string that turns out long within it moves its bytes once at
+    // the end, and the walk over its runs goes on without a stop where it passes the short most.
+    limit_ = block_ + sink_.Room() - Slack;
   }
   uint8_t*& Out() { return out_; }
   const uint8_t* Limit() const { return limit_; }
@@ -102,8 +104,8 @@ class Assembly {
   }
 
  private:
-  // Room beyond limit for the last block copy of up to 64 bytes and the byte after it, and for
-  // the short string's bytes moved by three when it turns out long.
+  // Room beyond limit for the last block copy of up to 64 bytes and the codes of a joint after
+  // it, and for the short string's bytes moved by three when it turns out long.
   static constexpr size_t Slack = 96;
   ByteSink& sink_;
   uint8_t* block_;

@@ -266,6 +266,7 @@ TEST(QuotedRun, BlockAndJointBitsAgreeWithTheirPlainTwins) {
         const JointBits quickJoint = JointBitsOf(text.data() + from);
         ASSERT_EQ(quickJoint.Code, plainJoint.Code) << place << " " << byte << " " << from;
         ASSERT_EQ(quickJoint.Line, plainJoint.Line) << place << " " << byte << " " << from;
+        ASSERT_EQ(quickJoint.Lanes, plainJoint.Lanes) << place << " " << byte << " " << from;
       }
     }
   }
@@ -358,6 +359,11 @@ TEST(ByteString, PiecesJoinIntoOneStringOfTheKindItsLengthGives) {
       {"#0065#00000000000000000066", "AB", 26},
       {"'ab' +\r\n      'cd'", "abcd", 18},
       {"'ab'+#9+'cd' + \t#10", "ab\tcd\n", 19},
+      // Joints of several parts: codes in a row, a code before and after a line's joint.
+      {"'ab'#13#10'cd'", "ab\r\ncd", 14},
+      {"'ab'#9 +\r\n  'cd'", "ab\tcd", 16},
+      {"'ab' +\n  #9'cd'", "ab\tcd", 15},
+      {"'ab'#9 +\r\n  #10 +\r\n  'cd'", "ab\t\ncd", 25},
       {"'ab' \r\n  Name = 1", "ab", 4},  // the blanks after the end are not the string's
       {"'ab',", "ab", 4},
       {"'\xE4\xF6'#255", "\xE4\xF6\xFF", 8},  // raw bytes above 127 stay bytes
@@ -382,9 +388,18 @@ TEST(ByteString, PiecesJoinIntoOneStringOfTheKindItsLengthGives) {
 
 // What the parser must see itself: an error to report where it is, or a string that must be wide.
 TEST(ByteString, LeavesMalformedAndWideStringsToTheParser) {
-  const std::string malformed[] = {
-      "'abc",    "'ab\r\ncd'",     "'ab\ncd'",     "#",      "#$", "#x", "'a' + ",
-      "'a' + x", "'a' +\r\n  = 1", "#99999999999", "'a' + #"};
+  const std::string malformed[] = {"'abc",
+                                   "'ab\r\ncd'",
+                                   "'ab\ncd'",
+                                   "#",
+                                   "#$",
+                                   "#x",
+                                   "'a' + ",
+                                   "'a' + x",
+                                   "'a' +\r\n  = 1",
+                                   "#99999999999",
+                                   "'a' + #",
+                                   "'a' +\r\n  + 'b'"};
   for (const std::string& text : malformed) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(Both(text).Bytes.has_value());
