@@ -315,8 +315,14 @@ struct LineBreak {
     return first;
   const uint8_t* feed = last + (guess.Last() == '\r' ? 1 : 0);
   if (*feed == '\n') {
-    const uint64_t spaces = scan_detail::LoadEight(feed + 1) ^ 0x2020202020202020u;
-    first = feed + 1 + std::countr_zero(spaces) / 8;
+    uint64_t spaces = scan_detail::LoadEight(feed + 1) ^ 0x2020202020202020u;
+    first = feed + 1;
+    // Objects deep in a form are indented by eight spaces or more, counted in a second word.
+    if (spaces == 0 && end - feed >= 17) {
+      spaces = scan_detail::LoadEight(feed + 9) ^ 0x2020202020202020u;
+      first = feed + 9;
+    }
+    first += std::countr_zero(spaces) / 8;
     if (spaces != 0 && !char_class::Has(*first, char_class::Blank)) return first;
   }
   return LineBlanksEnd(last, end);
