@@ -220,7 +220,7 @@ class TextFormParser {
   struct alignas(16) NextLine {
     static constexpr size_t WholeWindow = NameWindow + 16;
     std::array<uint8_t, WholeWindow> Bytes{};
-    std::array<uint8_t, NameWindow> Given{};
+    std::array<uint8_t, NameWindow> Given;
     uint64_t LineMask = 0;
     uint32_t NameMask = 0;
     uint32_t NameWanted = 1;
@@ -231,6 +231,9 @@ class TextFormParser {
     NextLine* Next = nullptr;
     LineRun* Run = nullptr;
     static constexpr uint32_t ChangingSkips = 15;
+
+    // Given is read only once a line is learned whole, so the parser's start leaves it as it is.
+    NextLine() {}  // NOLINT(modernize-use-equals-default): a defaulted one would zero Given.
 
     // A bit for each byte of the line at p that is as it was, the first sixteen in `same`.
     [[gnu::always_inline]] uint64_t SameWhole(const uint8_t* p, uint32_t same) const {
@@ -285,12 +288,15 @@ class TextFormParser {
     static constexpr size_t TextWindow = 192;
     static constexpr size_t GivenWindow = 160;
     // The most a run holds, with room behind for a line's window or what it gave as it is learned.
-    std::array<uint8_t, TextWindow + 64> Bytes{};
-    std::array<uint8_t, GivenWindow + 32> Given{};
+    std::array<uint8_t, TextWindow + 64> Bytes;
+    std::array<uint8_t, GivenWindow + 32> Given;
     NextLine* Owner = nullptr;
     NextLine* Next = nullptr;
     uint32_t Length = 0;
     uint32_t GivenLength = 0;
+
+    // The bytes are read only behind where a run is learned, so the parser's start leaves them.
+    LineRun() {}  // NOLINT(modernize-use-equals-default): a defaulted one would zero them.
 
     // Whether the text at p holds the run's lines as they were and the line behind them begins
     // with no blank or "+", which would change where it begins or what the last line gives. The

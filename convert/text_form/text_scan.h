@@ -115,6 +115,12 @@ inline const uint8_t* BlanksEnd(const uint8_t* p, const uint8_t* end) {
       uint64_t spaces = 0;
       std::memcpy(&spaces, q + 1, 8);
       spaces ^= 0x2020202020202020u;
+      // Objects deep in a form are indented by eight spaces or more, counted in a second word.
+      if (spaces == 0 && end - q >= 17) {
+        std::memcpy(&spaces, q + 9, 8);
+        spaces ^= 0x2020202020202020u;
+        q += 8;
+      }
       if (spaces != 0) {
         // The first byte that is no space, whatever the order of the word's bytes.
         const int index = std::endian::native == std::endian::little ? std::countr_zero(spaces) / 8
@@ -315,8 +321,14 @@ struct LineBreak {
     return first;
   const uint8_t* feed = last + (guess.Last() == '\r' ? 1 : 0);
   if (*feed == '\n') {
-    const uint64_t spaces = scan_detail::LoadEight(feed + 1) ^ 0x2020202020202020u;
-    first = feed + 1 + std::countr_zero(spaces) / 8;
+    uint64_t spaces = scan_detail::LoadEight(feed + 1) ^ 0x2020202020202020u;
+    first = feed + 1;
+    // Objects deep in a form are indented by eight spaces or more, counted in a second word.
+    if (spaces == 0 && end - feed >= 17) {
+      spaces = scan_detail::LoadEight(feed + 9) ^ 0x2020202020202020u;
+      first = feed + 9;
+    }
+    first += std::countr_zero(spaces) / 8;
     if (spaces != 0 && !char_class::Has(*first, char_class::Blank)) return first;
   }
   return LineBlanksEnd(last, end);

@@ -130,6 +130,19 @@ TEST(TextScan, NextLineStartsWhereTheBlanksEnd) {
   ASSERT_EQ(text.size(), LineWindow);
   const uint8_t* end = text.data() + text.size();
   EXPECT_EQ(NextLineStart(end - 9, text.data(), 0, end, LineBreak::Of(true, 7)), end);
+  // Deeper indentations, counted in a second word where the text holds it, up to the text's end.
+  for (size_t spaces = 8; spaces <= 17; ++spaces) {
+    const std::string line = "Left = 12\r\n" + std::string(spaces, ' ') + "N";
+    const std::string deep = std::string(LineWindow - line.size(), 'x') + line;
+    const std::vector<uint8_t> bytes(deep.begin(), deep.end());
+    const uint8_t* deepEnd = bytes.data() + bytes.size();
+    const uint8_t* pieceEnd = deepEnd - spaces - 3;
+    for (const unsigned guessed : {0u, 2u, 7u})
+      EXPECT_EQ(
+          NextLineStart(pieceEnd, deepEnd - LineWindow, 0, deepEnd, LineBreak::Of(true, guessed)),
+          deepEnd - 1)
+          << spaces << " spaces, " << guessed << " guessed";
+  }
 }
 
 // Every run of one to four digits, leading zeros included, with any bytes behind it: the short
