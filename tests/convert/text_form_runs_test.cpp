@@ -610,6 +610,22 @@ std::string Parsed(const std::string& text) {
   return {output.Bytes().begin(), output.Bytes().end()};
 }
 
+// The text with two blanks before each "=" of a property line, which no guess of the in-place
+// ways matches, so that the plain way reads it.
+std::string Looked(const std::string& text) {
+  std::string looked = text;
+  for (size_t at = looked.find(" = "); at != std::string::npos; at = looked.find(" = ", at + 4))
+    looked.replace(at, 3, "  = ");
+  return looked;
+}
+
+// A text parses, and to the same bytes as the text the plain way reads.
+void ExpectSameAsLooked(const std::string& text, const std::string& trace = {}) {
+  const std::string binary = Parsed(text);
+  ASSERT_EQ(binary.substr(0, 4), "TPF0") << binary;
+  EXPECT_EQ(binary, Parsed(Looked(text))) << trace;
+}
+
 std::string InObject(const std::string& lines) { return "object A: TA\r\n  " + lines + "\r\nend"; }
 
 // The text comes out the same with its end moved by blanks from right behind it to beyond the
@@ -954,13 +970,8 @@ TEST(PropertyLines, GuessedNamesComeOutAsThoseLookedFor) {
       text += "  end" + lineBreak;
     }
     text += "end" + lineBreak + std::string(LineWindow, ' ');
-    std::string looked = text;
-    for (size_t at = looked.find(" = "); at != std::string::npos; at = looked.find(" = ", at + 4))
-      looked.replace(at, 3, "  = ");
-    ASSERT_NE(looked, text);
-    const std::string binary = Parsed(text);
-    ASSERT_EQ(binary.substr(0, 4), "TPF0") << binary;
-    EXPECT_EQ(binary, Parsed(looked)) << testing::PrintToString(lineBreak);
+    ASSERT_NE(Looked(text), text);
+    ExpectSameAsLooked(text, testing::PrintToString(lineBreak));
   }
 }
 
@@ -1035,14 +1046,7 @@ TEST(PropertyLines, WholeLinesComeOutAsThoseLookedFor) {
   std::string feeds = text;
   for (size_t at = feeds.find("\r\n"); at != std::string::npos; at = feeds.find("\r\n", at))
     feeds.erase(at, 1);
-  for (const std::string& form : {text, feeds}) {
-    std::string looked = form;
-    for (size_t at = looked.find(" = "); at != std::string::npos; at = looked.find(" = ", at + 4))
-      looked.replace(at, 3, "  = ");
-    const std::string binary = Parsed(form);
-    ASSERT_EQ(binary.substr(0, 4), "TPF0") << binary;
-    EXPECT_EQ(binary, Parsed(looked));
-  }
+  for (const std::string& form : {text, feeds}) ExpectSameAsLooked(form);
 }
 
 // Lines that come back together in every object, behind which a line changes each time, so that
@@ -1078,12 +1082,7 @@ TEST(PropertyLines, RunsOfLinesThatComeBackComeOutAsThoseLookedFor) {
     }
   }
   text += "end\n" + std::string(LineWindow + 256, ' ');
-  std::string looked = text;
-  for (size_t at = looked.find(" = "); at != std::string::npos; at = looked.find(" = ", at + 4))
-    looked.replace(at, 3, "  = ");
-  const std::string binary = Parsed(text);
-  ASSERT_EQ(binary.substr(0, 4), "TPF0") << binary;
-  EXPECT_EQ(binary, Parsed(looked));
+  ExpectSameAsLooked(text);
 }
 
 // Runs of siblings at two depths, so that each end line and the next header's keyword are
