@@ -103,34 +103,44 @@ inline const uint8_t* BlanksEnd(const uint8_t* p, const uint8_t* end) {
   return ClassEndPlain(p, end, char_class::Blank);
 }
 
-// The blanks at the start of a line: mostly a line end and the next line's indentation, whose
-// spaces are counted in one word; the first other byte is then seldom a blank. The quick part
-// gives nullptr for the other blanks, which LineBlanksEnd then scans; it is inlined where a loop
-// keeps its values in registers, and the scan is not.
+namespace scan_detail {
+// Eight bytes, the first in the lowest byte.
+inline uint64_t LoadEight(const uint8_t* p) {
+  uint64_t x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&x, p, 8);
+  } else {
+    for (int i = 0; i < 8; ++i) x |= uint64_t{p[i]} << (8 * i);
+  }
+  return x;
+}
+}  // namespace scan_detail
+
+// The first byte of the line behind the line feed at `feed`, past its indentation, whose spaces
+// are counted in one word, in a second where objects deep in a form are indented by eight or
+// more; nullptr where more spaces or another blank follow. Nine bytes from feed are readable.
+[[gnu::always_inline]] inline const uint8_t* IndentationEnd(const uint8_t* feed,
+                                                            const uint8_t* end) {
+  const uint8_t* first = feed + 1;
+  uint64_t spaces = scan_detail::LoadEight(first) ^ 0x2020202020202020u;
+  if (spaces == 0 && end - feed >= 17) {
+    first += 8;
+    spaces = scan_detail::LoadEight(first) ^ 0x2020202020202020u;
+  }
+  if (spaces == 0) return nullptr;
+  first += std::countr_zero(spaces) / 8;
+  return char_class::Has(*first, char_class::Blank) ? nullptr : first;
+}
+
+// The blanks at the start of a line: mostly a line end and the next line's indentation; the
+// first other byte is then seldom a blank. The quick part gives nullptr for the other blanks,
+// which LineBlanksEnd then scans; it is inlined where a loop keeps its values in registers, and
+// the scan is not.
 [[gnu::always_inline]] inline const uint8_t* IndentedLineStart(const uint8_t* p,
                                                                const uint8_t* end) {
-  if (end - p >= 10) {
-    const uint8_t* q = p + (*p == '\r' ? 1 : 0);
-    if (*q == '\n') {
-      uint64_t spaces = 0;
-      std::memcpy(&spaces, q + 1, 8);
-      spaces ^= 0x2020202020202020u;
-      // Objects deep in a form are indented by eight spaces or more, counted in a second word.
-      if (spaces == 0 && end - q >= 17) {
-        std::memcpy(&spaces, q + 9, 8);
-        spaces ^= 0x2020202020202020u;
-        q += 8;
-      }
-      if (spaces != 0) {
-        // The first byte that is no space, whatever the order of the word's bytes.
-        const int index = std::endian::native == std::endian::little ? std::countr_zero(spaces) / 8
-                                                                     : std::countl_zero(spaces) / 8;
-        q += 1 + index;
-        if (!char_class::Has(*q, char_class::Blank)) return q;
-      }
-    }
-  }
-  return nullptr;
+  if (end - p < 10) return nullptr;
+  const uint8_t* feed = p + (*p == '\r' ? 1 : 0);
+  return *feed == '\n' ? IndentationEnd(feed, end) : nullptr;
 }
 
 inline const uint8_t* LineBlanksEnd(const uint8_t* p, const uint8_t* end) {
@@ -246,16 +256,6 @@ inline uint32_t SameBytes(const uint8_t* p, const uint8_t* bytes) {
 }
 
 namespace scan_detail {
-// Eight bytes, the first in the lowest byte.
-inline uint64_t LoadEight(const uint8_t* p) {
-  uint64_t x = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&x, p, 8);
-  } else {
-    for (int i = 0; i < 8; ++i) x |= uint64_t{p[i]} << (8 * i);
-  }
-  return x;
-}
 // The high bit of each byte that is no digit, exact up to the first such byte: a byte above
 // '9' reaches 128 when 0x46 is added, one below '0' wraps when 0x30 is taken away, and only
 // the bytes behind the first of them see the carry or the borrow.
@@ -310,8 +310,8 @@ struct LineBreak {
 
 // Where the blanks behind a line end, as LineBlanksEnd finds them from `last`, the line's last byte
 // as `guess` takes it: most often where the guess puts the next line's first byte, which is only
-// checked; otherwise the spaces behind the line feed are counted in one word. Ten bytes from `last`
-// are readable.
+// checked; otherwise the spaces behind the line feed are counted by IndentationEnd. Ten bytes from
+// `last` are readable.
 [[gnu::always_inline]] inline const uint8_t* LineStartBehind(const uint8_t* last,
                                                              const uint8_t* end,
                                                              const LineBreak& guess) {
@@ -321,15 +321,7 @@ struct LineBreak {
     return first;
   const uint8_t* feed = last + (guess.Last() == '\r' ? 1 : 0);
   if (*feed == '\n') {
-    uint64_t spaces = scan_detail::LoadEight(feed + 1) ^ 0x2020202020202020u;
-    first = feed + 1;
-    // Objects deep in a form are indented by eight spaces or more, counted in a second word.
-    if (spaces == 0 && end - feed >= 17) {
-      spaces = scan_detail::LoadEight(feed + 9) ^ 0x2020202020202020u;
-      first = feed + 9;
-    }
-    first += std::countr_zero(spaces) / 8;
-    if (spaces != 0 && !char_class::Has(*first, char_class::Blank)) return first;
+    if (const uint8_t* indented = IndentationEnd(feed, end)) return indented;
   }
   return LineBlanksEnd(last, end);
 }
