@@ -194,7 +194,6 @@ struct JointBits {
   uint32_t Line = 0;
   // The low four bits of the first four bytes, a 16-bit lane each, the first lowest: a code's
   // digits, with room for its value to be summed from them without a carry into it.
-  // summed from its digits without a carry into it.
   uint64_t Lanes = 0;
 };
 
