@@ -34,6 +34,11 @@ struct AssembledString {
 // p is at the string's first apostrophe or "#".
 AssembledString AssembleByteString(const uint8_t* p, const uint8_t* end, ByteSink& sink,
                                    uint32_t narrowCeiling);
+// The same for an item of a list, going on to the list's next items of strings: those before
+// the last one it takes are written whole, and itemText is where that last one began. Where it
+// is left to the parser, the items before it stay in the sink.
+AssembledString AssembleStringItems(const uint8_t* p, const uint8_t* end, ByteSink& sink,
+                                    uint32_t narrowCeiling, const uint8_t*& itemText);
 AssembledString AssembleByteStringPlain(const uint8_t* p, const uint8_t* end, ByteSink& sink,
                                         uint32_t narrowCeiling);
 

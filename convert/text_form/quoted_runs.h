@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "convert/reader.h"
 #include "convert/text_form/text_scan.h"
 
 namespace quillon {
@@ -323,6 +324,51 @@ inline constexpr ptrdiff_t JoinedRunsMargin = 192;
 // The longest joint of several parts JoinedRuns takes, which writes at most half as many bytes.
 inline constexpr size_t JointPartsMost = 24;
 
+// The items of a list of strings as Quillon writes them, one after another with a line end and
+// the next line's indentation between them (a line of its indentation alone before an item that
+// goes on over several lines): JoinedRuns<true> goes on from one item to the next where it can,
+// each item written at Bytes behind two bytes for its tag and length, which it fills in once the
+// item has ended. Text is where the item it writes began in the text.
+struct ListItems {
+  uint8_t* Bytes;
+  const uint8_t* Text;
+};
+
+// The opening apostrophe of the next item after the closing one at close, or nullptr where the
+// list goes on otherwise (or ends). Reads up to 37 bytes behind close.
+inline const uint8_t* NextListItem(const uint8_t* close) {
+  const uint8_t* p = close + 1;
+  for (int line = 0; line < 2; ++line) {
+    if (*p == '\r') ++p;
+    if (*p != '\n') return nullptr;
+    ++p;
+    p += LeadingSpaces(p);
+    if (*p == '\'') return p;
+  }
+  return nullptr;
+}
+
+// The tag and the length of the item whose bytes run from bytes to out, in the two bytes before
+// them, or the long form's, its bytes moved for the four-byte length (which can be no more than
+// the room a sink may have). out is moved past room for the next item's tag and length.
+inline void FinishListItem(uint8_t* bytes, uint8_t*& out) {
+  const auto length = static_cast<size_t>(out - bytes);
+  if (length <= 255) {
+    bytes[-2] = svString;
+    bytes[-1] = static_cast<uint8_t>(length);
+  } else [[unlikely]] {
+    std::memmove(bytes + 3, bytes, length);
+    bytes[-2] = svLString;
+    for (int i = 0; i < 4; ++i) bytes[i - 1] = static_cast<uint8_t>(length >> (8 * i));
+    out += 3;
+  }
+  out += 2;
+}
+
+// The room an item must have before limit for the walk to begin it: a short string's most, so
+// that only a long one outgrows the room.
+inline constexpr ptrdiff_t ListItemRoom = 2 + 256;
+
 // The apostrophes are found in blocks of 64 bytes laid one after another from the string's first
 // run, not from each stop, so that finding them waits on nothing the walk does; the walk goes
 // from apostrophe to apostrophe, a run between an opening and a closing one and a joint between a
@@ -330,9 +376,11 @@ inline constexpr size_t JointPartsMost = 24;
 // branch on which it is: mostly they come at random. A line end in a run, found from the
 // apostrophes before it, keeps the walk from the apostrophes behind it. Out of line, so that the
 // walk has the registers to itself.
+// With Items, items goes on to the items after the string where the room holds them.
+template <bool Items = false>
 [[gnu::noinline]] inline RunsStop JoinedRuns(const uint8_t* p, const uint8_t* end,
                                              uint8_t*& written, const uint8_t* limit,
-                                             uint32_t ceiling) {
+                                             uint32_t ceiling, ListItems* items = nullptr) {
   using namespace scan_detail;
   if (end - p < JoinedRunsMargin) return {p, true};
   const uint8_t* base = p;
@@ -399,7 +447,24 @@ inline constexpr size_t JointPartsMost = 24;
     out += length;
     // Most strings end where no joint can begin, told from the byte after the closing apostrophe
     // before the next block is looked at and long before the joint's steps would tell it.
-    if (!JointStarts[close[1]]) return ended(close);
+    if (!JointStarts[close[1]]) {
+      if constexpr (Items) {
+        // An item of the list after it: the walk takes its opening apostrophe, the next one.
+        const uint8_t* item = NextListItem(close);
+        if (item != nullptr && limit - out >= ListItemRoom) {
+          while (quotes == 0)
+            if (!next()) return ended(close);
+          open = base + std::countr_zero(quotes);
+          if (open != item) return ended(close);
+          quotes &= quotes - 1;
+          FinishListItem(items->Bytes, out);
+          items->Bytes = out;
+          items->Text = item;
+          continue;
+        }
+      }
+      return ended(close);
+    }
     while (quotes == 0)
       if (!next()) return stop({close, true});
     open = base + std::countr_zero(quotes);

@@ -1064,7 +1064,7 @@ void TextFormParser::ParseList() {
     // value's kind, whose blanks are already passed; the blanks after one are passed at once where
     // the string's end was told from the next line.
     if (Is('\'') || Is('#')) {
-      if (const uint8_t* next = ParseString()) p_ = next;
+      if (const uint8_t* next = ParseString(true)) p_ = next;
     } else {
       ParseValue({});
     }

@@ -180,7 +180,7 @@ class TextFormParser {
   int64_t ParseIntegerOnly(std::string_view what);
   // A string from its first apostrophe or "#"; returns where the blanks after it end where that
   // was seen on the way, nullptr otherwise.
-  const uint8_t* ParseString();
+  const uint8_t* ParseString(bool items = false);
   void ParseWideString();
   void GatherString(bool wide);
   void FlushAnsiRun();

@@ -64,7 +64,7 @@ Next NextPiece(const uint8_t* p, const uint8_t* end) {
 class Assembly {
  public:
   explicit Assembly(ByteSink& sink) : sink_(sink) {
-    block_ = sink_.Ready(2 + ShortStringMost + 1 + Slack);
+    origin_ = block_ = sink_.Ready(2 + ShortStringMost + 1 + Slack);
     start_ = out_ = block_ + 2;
     // All the room the sink has: a string that turns out long within it moves its bytes once at
     // the end, and the walk over its runs goes on without a stop where it passes the short most.
@@ -72,6 +72,19 @@ class Assembly {
   }
   uint8_t*& Out() { return out_; }
   const uint8_t* Limit() const { return limit_; }
+  // Items of a list before this one, already whole at origin, and where this one's bytes begin
+  // behind room for the short string's tag and length.
+  bool MayBeShort() const { return start_ == block_ + 2; }
+  uint8_t* Start() const { return start_; }
+  void BeginAt(uint8_t* start) {
+    block_ = start - 2;
+    start_ = start;
+  }
+  // The items before this one go to the sink as they are, as where this one fails.
+  void KeepItemsBefore() {
+    sink_.Commit(static_cast<size_t>(block_ - origin_));
+    origin_ = block_;
+  }
   void Put(uint8_t byte) {
     if (out_ >= limit_) Extend();
     *out_++ = byte;
@@ -79,14 +92,17 @@ class Assembly {
   // A string past the short one's most moves its bytes once for the four-byte length; a long one
   // that outgrows the room has the sink grow.
   void Extend() {
+    KeepItemsBefore();
     const auto length = static_cast<size_t>(out_ - start_);
     if (start_ == block_ + 2) std::memmove(block_ + 5, block_ + 2, length);
     block_ = sink_.Ready(5 + length + Slack + 1);
+    origin_ = block_;
     start_ = block_ + 5;
     out_ = start_ + length;
     limit_ = block_ + sink_.Room() - Slack;
   }
   bool Finish() {
+    KeepItemsBefore();
     const auto length = static_cast<size_t>(out_ - start_);
     const bool mayBeShort = start_ == block_ + 2;
     if (mayBeShort && length <= ShortStringMost) {
@@ -108,6 +124,7 @@ class Assembly {
   // it, and for the short string's bytes moved by three when it turns out long.
   static constexpr size_t Slack = 96;
   ByteSink& sink_;
+  uint8_t* origin_;
   uint8_t* block_;
   uint8_t* start_;
   uint8_t* out_;
@@ -176,14 +193,29 @@ AssembledString Finished(Assembly& string, const uint8_t* end, const uint8_t* bl
 
 }  // namespace
 
-AssembledString AssembleByteString(const uint8_t* p, const uint8_t* end, ByteSink& sink,
-                                   uint32_t narrowCeiling) {
-  Assembly string(sink);
+namespace {
+
+// With Items, the walk goes on to the list's next items while the string may still be short;
+// itemText is where the item being assembled began.
+template <bool Items>
+AssembledString Assemble(const uint8_t* p, const uint8_t* end, Assembly& string,
+                         uint32_t narrowCeiling, const uint8_t*& itemText) {
+  const auto joinedRuns = [&](const uint8_t* at) {
+    if (Items && string.MayBeShort()) {
+      ListItems items{string.Start(), itemText};
+      const RunsStop stop =
+          JoinedRuns<true>(at, end, string.Out(), string.Limit(), narrowCeiling, &items);
+      string.BeginAt(items.Bytes);
+      itemText = items.Text;
+      return stop;
+    }
+    return JoinedRuns(at, end, string.Out(), string.Limit(), narrowCeiling);
+  };
   for (;;) {
     if (*p == '\'') {
       ++p;
       for (;;) {
-        const RunsStop stop = JoinedRuns(p, end, string.Out(), string.Limit(), narrowCeiling);
+        const RunsStop stop = joinedRuns(p);
         p = stop.At;
         if (stop.Ends) return Finished(string, p, stop.Next);
         if (!stop.InRun) break;
@@ -212,6 +244,24 @@ AssembledString AssembleByteString(const uint8_t* p, const uint8_t* end, ByteSin
     p = next.Piece;
   }
   return Finished(string, p);
+}
+
+}  // namespace
+
+AssembledString AssembleByteString(const uint8_t* p, const uint8_t* end, ByteSink& sink,
+                                   uint32_t narrowCeiling) {
+  Assembly string(sink);
+  const uint8_t* itemText = p;
+  return Assemble<false>(p, end, string, narrowCeiling, itemText);
+}
+
+AssembledString AssembleStringItems(const uint8_t* p, const uint8_t* end, ByteSink& sink,
+                                    uint32_t narrowCeiling, const uint8_t*& itemText) {
+  Assembly string(sink);
+  itemText = p;
+  const AssembledString assembled = Assemble<true>(p, end, string, narrowCeiling, itemText);
+  if (assembled.End == nullptr) string.KeepItemsBefore();
+  return assembled;
 }
 
 AssembledString AssembleByteStringPlain(const uint8_t* p, const uint8_t* end, ByteSink& sink,
@@ -264,14 +314,18 @@ void TextFormParser::ParseWideString() {
 }
 
 // Most strings hold no code above 255 and are gathered once as bytes; one that must be wide is
-// gathered again as UTF-16 units.
-const uint8_t* TextFormParser::ParseString() {
-  const AssembledString assembled =
-      AssembleByteString(p_, end_, sink_, options_.Utf8Strings ? 127 : 255);
+// gathered again as UTF-16 units. With items, a list's items of strings after it are taken too.
+const uint8_t* TextFormParser::ParseString(bool items) {
+  const uint32_t ceiling = options_.Utf8Strings ? 127 : 255;
+  const uint8_t* itemText = p_;
+  const AssembledString assembled = items ? AssembleStringItems(p_, end_, sink_, ceiling, itemText)
+                                          : AssembleByteString(p_, end_, sink_, ceiling);
   if (assembled.End != nullptr) {
     p_ = assembled.End;
     return assembled.BlanksEnd();
   }
+  // The items before the one left here are already written.
+  p_ = itemText;
   if (assembled.Wide()) {
     ParseWideString();
     return nullptr;

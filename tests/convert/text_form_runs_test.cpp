@@ -535,6 +535,144 @@ TEST(ByteString, RandomStringsAgreeWithThePlainWay) {
   }
 }
 
+// A list's items of strings as the parser takes them, from the first item to the first byte after
+// the blanks behind one that begins no string (the closing ")" where all is well): with Items, AssembleStringItems from each item it has not taken, which may take the items after
+// it; otherwise the plain assembly item by item. Where an item is left to the parser, the items
+// before it are in the sink and Failed is where it begins.
+struct ListTaken {
+  std::vector<uint8_t> Bytes;
+  // Where the items stop, or where the one left to the parser begins.
+  size_t End = 0;
+  std::optional<size_t> Failed;
+  bool Wide = false;
+  bool operator==(const ListTaken&) const = default;
+};
+void PrintTo(const ListTaken& taken, std::ostream* out) {
+  *out << taken.Bytes.size() << " bytes:";
+  for (uint8_t b : taken.Bytes) *out << ' ' << static_cast<int>(b);
+  *out << ", end " << taken.End << (taken.Failed ? ", left at " + std::to_string(*taken.Failed) : "")
+       << (taken.Wide ? ", wide" : "");
+}
+
+ListTaken TakeList(bool items, const std::string& text, uint32_t ceiling, size_t before) {
+  const std::vector<uint8_t> bytes = BytesOf(text);
+  const uint8_t* const begin = bytes.data();
+  const uint8_t* const end = begin + bytes.size();
+  ByteSink sink;
+  for (size_t i = 0; i < before; ++i) sink.Put(static_cast<uint8_t>(i));
+  ListTaken taken;
+  const uint8_t* p = BlanksEnd(begin, end);
+  while (p != end && (*p == '\'' || *p == '#')) {
+    const uint8_t* itemText = p;
+    const AssembledString assembled =
+        items ? AssembleStringItems(p, end, sink, ceiling, itemText)
+              : AssembleByteStringPlain(p, end, sink, ceiling);
+    if (assembled.End == nullptr) {
+      taken.Failed = static_cast<size_t>(itemText - begin);
+      taken.Wide = assembled.Wide();
+      p = itemText;
+      break;
+    }
+    p = BlanksEnd(assembled.End, end);
+  }
+  taken.End = static_cast<size_t>(p - begin);
+  const std::vector<uint8_t> held = SinkBytes(sink);
+  taken.Bytes.assign(held.begin() + static_cast<ptrdiff_t>(before), held.end());
+  return taken;
+}
+
+// Both ways on the list as it is and with blanks behind it, so that the walk can go on to its end.
+ListTaken BothLists(const std::string& text, uint32_t ceiling = 255, size_t before = 0) {
+  const ListTaken plain = TakeList(false, text, ceiling, before);
+  EXPECT_EQ(TakeList(true, text, ceiling, before), plain) << text.substr(0, 80);
+  const std::string roomy = text + std::string(JoinedRunsMargin + 64, ' ');
+  EXPECT_EQ(TakeList(true, roomy, ceiling, before), plain)
+      << text.substr(0, 80) << " with " << before << " bytes before and blanks behind";
+  return plain;
+}
+
+// Items as Quillon writes them, one to a line or over several lines after a line of the
+// indentation alone, with either line end: each comes out as alone, of the kind its length gives,
+// the 255 bytes of a short string's most and the 256 of the shortest long one included.
+TEST(ListItems, ItemsOneAfterAnotherComeOutAsEachAlone) {
+  const std::string most(255, 'm'), longer(256, 'l');
+  for (const std::string lineEnd : {"\r\n", "\n"}) {
+    const std::string indent = lineEnd + "      ";
+    const std::string text = indent + "'first'" + indent + "'it''s'#9'x'" + indent + "'" + most +
+                             "'" + indent + "'" + longer + "'" + indent + indent + "  'a' +" +
+                             indent + "  'b'#39" + indent + "''" + indent + "'last')";
+    SCOPED_TRACE(lineEnd.size());
+    const ListTaken taken = BothLists(text);
+    std::vector<uint8_t> expected;
+    for (const std::string& item : {std::string("first"), std::string("it's\tx"), most})
+      for (uint8_t b : ShortString(item)) expected.push_back(b);
+    for (uint8_t b : LongString(longer)) expected.push_back(b);
+    for (const std::string& item : {std::string("ab'"), std::string(), std::string("last")})
+      for (uint8_t b : ShortString(item)) expected.push_back(b);
+    EXPECT_EQ(taken.Bytes, expected);
+    EXPECT_EQ(taken.End, text.size() - 1);
+    EXPECT_FALSE(taken.Failed.has_value());
+  }
+}
+
+// An item the walk cannot take is left whole, the items before it written: a wide one, one with
+// a code above the ceiling, a malformed one, and items that do not begin with an apostrophe or
+// stand on one line.
+TEST(ListItems, ItemsLeftToTheParserKeepThoseBefore) {
+  const std::string a = "\r\n      'one'\r\n      'two'\r\n      ";
+  const struct {
+    std::string Rest;
+    bool Fails;
+    bool Wide;
+  } rows[] = {
+      {"'x'#8212'y')", true, true},   {"'x'#200)", false, false}, {"'x'#200 'z')", false, false},
+      {"'open\r\n  'z')", true, false}, {"#9'x'\r\n  'z')", false, false},
+      {"'x' 'y')", false, false},     {"'x'#$41'y')", false, false}, {"'x'#1234567)", true, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Rest);
+    const ListTaken taken = BothLists(a + row.Rest);
+    EXPECT_EQ(taken.Failed.has_value(), row.Fails);
+    if (row.Fails) {
+      EXPECT_EQ(*taken.Failed, a.size());
+    }
+    EXPECT_EQ(taken.Wide, row.Wide);
+  }
+  EXPECT_EQ(BothLists(a + "'x'#200)", 127).Failed, a.size());
+}
+
+// Lists of random items, the sink new (its first room is soon filled) or with bytes before, against
+// the plain way item by item.
+TEST(ListItems, RandomListsAgreeWithThePlainWay) {
+  std::mt19937 random(20261224);
+  const auto below = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  const std::string pieces[] = {"#9", "#39", "''", "#8212", "#300", "#$20", " +\r\n        ",
+                                " +\n  ", "#13#10"};
+  for (int round = 0; round < 1500; ++round) {
+    const std::string lineEnd = below(4) == 0 ? "\n" : "\r\n";
+    std::string text;
+    for (size_t items = 1 + below(40); items > 0; --items) {
+      text += lineEnd + "      ";
+      if (below(3) == 0) text += lineEnd + "        ";
+      text += below(12) == 0 ? "#9'" : "'";
+      for (size_t runs = below(6); runs > 0; --runs) {
+        for (size_t n = below(5) == 0 ? below(300) : below(30); n > 0; --n) {
+          const auto c = static_cast<char>(32 + below(7) * 13 + below(13));
+          text += c;
+          if (c == '\'') text += c;
+        }
+        text += "'" + pieces[below(9)] + "'";
+        if (text.compare(text.size() - 2, 2, "''") == 0 && below(2) == 0) text.pop_back();
+      }
+      text += "'";
+    }
+    if (below(10) == 0) text[below(text.size())] = "\r'+#"[below(4)];
+    text += ")";
+    SCOPED_TRACE(round);
+    BothLists(text, below(2) == 0 ? 255 : 127, below(3) == 0 ? 0 : below(5000));
+  }
+}
+
 // A short string before a blank, written at once, against the plain assembly: every length
 // around the window, with an apostrophe, a code's "#", a "+", a blank or a control byte at every
 // place, and each kind of blank, line end, indentation and joint behind it. Both looks at the
