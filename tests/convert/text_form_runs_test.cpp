@@ -536,9 +536,10 @@ TEST(ByteString, RandomStringsAgreeWithThePlainWay) {
 }
 
 // A list's items of strings as the parser takes them, from the first item to the first byte after
-// the blanks behind one that begins no string (the closing ")" where all is well): with Items, AssembleStringItems from each item it has not taken, which may take the items after
-// it; otherwise the plain assembly item by item. Where an item is left to the parser, the items
-// before it are in the sink and Failed is where it begins.
+// the blanks behind one that begins no string (the closing ")" where all is well): with Items,
+// AssembleStringItems from each item it has not taken, which may take the items after it; otherwise
+// the plain assembly item by item. Where an item is left to the parser, the items before it are in
+// the sink and Failed is where it begins.
 struct ListTaken {
   std::vector<uint8_t> Bytes;
   // Where the items stop, or where the one left to the parser begins.
@@ -550,7 +551,8 @@ struct ListTaken {
 void PrintTo(const ListTaken& taken, std::ostream* out) {
   *out << taken.Bytes.size() << " bytes:";
   for (uint8_t b : taken.Bytes) *out << ' ' << static_cast<int>(b);
-  *out << ", end " << taken.End << (taken.Failed ? ", left at " + std::to_string(*taken.Failed) : "")
+  *out << ", end " << taken.End
+       << (taken.Failed ? ", left at " + std::to_string(*taken.Failed) : "")
        << (taken.Wide ? ", wide" : "");
 }
 
@@ -564,9 +566,8 @@ ListTaken TakeList(bool items, const std::string& text, uint32_t ceiling, size_t
   const uint8_t* p = BlanksEnd(begin, end);
   while (p != end && (*p == '\'' || *p == '#')) {
     const uint8_t* itemText = p;
-    const AssembledString assembled =
-        items ? AssembleStringItems(p, end, sink, ceiling, itemText)
-              : AssembleByteStringPlain(p, end, sink, ceiling);
+    const AssembledString assembled = items ? AssembleStringItems(p, end, sink, ceiling, itemText)
+                                            : AssembleByteStringPlain(p, end, sink, ceiling);
     if (assembled.End == nullptr) {
       taken.Failed = static_cast<size_t>(itemText - begin);
       taken.Wide = assembled.Wide();
@@ -625,9 +626,10 @@ TEST(ListItems, ItemsLeftToTheParserKeepThoseBefore) {
     bool Fails;
     bool Wide;
   } rows[] = {
-      {"'x'#8212'y')", true, true},   {"'x'#200)", false, false}, {"'x'#200 'z')", false, false},
-      {"'open\r\n  'z')", true, false}, {"#9'x'\r\n  'z')", false, false},
-      {"'x' 'y')", false, false},     {"'x'#$41'y')", false, false}, {"'x'#1234567)", true, true},
+      {"'x'#8212'y')", true, true},      {"'x'#200)", false, false},
+      {"'x'#200 'z')", false, false},    {"'open\r\n  'z')", true, false},
+      {"#9'x'\r\n  'z')", false, false}, {"'x' 'y')", false, false},
+      {"'x'#$41'y')", false, false},     {"'x'#1234567)", true, true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Rest);
@@ -646,7 +648,7 @@ TEST(ListItems, ItemsLeftToTheParserKeepThoseBefore) {
 TEST(ListItems, RandomListsAgreeWithThePlainWay) {
   std::mt19937 random(20261224);
   const auto below = [&](size_t n) { return static_cast<size_t>(random() % n); };
-  const std::string pieces[] = {"#9", "#39", "''", "#8212", "#300", "#$20", " +\r\n        ",
+  const std::string pieces[] = {"#9",     "#39",   "''", "#8212", "#300", "#$20", " +\r\n        ",
                                 " +\n  ", "#13#10"};
   for (int round = 0; round < 1500; ++round) {
     const std::string lineEnd = below(4) == 0 ? "\n" : "\r\n";
