@@ -328,10 +328,12 @@ inline constexpr size_t JointPartsMost = 24;
 // the next line's indentation between them (a line of its indentation alone before an item that
 // goes on over several lines): JoinedRuns<true> goes on from one item to the next where it can,
 // each item written at Bytes behind two bytes for its tag and length, which it fills in once the
-// item has ended. Text is where the item it writes began in the text.
+// item has ended; or behind five where the item is Long, already past a short string's most. Text
+// is where the item it writes began in the text.
 struct ListItems {
   uint8_t* Bytes;
   const uint8_t* Text;
+  bool Long;
 };
 
 // The opening apostrophe of the next item after the closing one at close, or nullptr where the
@@ -348,19 +350,25 @@ inline const uint8_t* NextListItem(const uint8_t* close) {
   return nullptr;
 }
 
-// The tag and the length of the item whose bytes run from bytes to out, in the two bytes before
-// them, or the long form's, its bytes moved for the four-byte length (which can be no more than
-// the room a sink may have). out is moved past room for the next item's tag and length.
-inline void FinishListItem(uint8_t* bytes, uint8_t*& out) {
+// The tag and the length of the item whose bytes run from Bytes to out, in the bytes before them:
+// a short string's, or the long form's, its bytes moved for the four-byte length where the item
+// was taken as short (its length can be no more than the room a sink may have). out is moved past
+// room for the next item's tag and length.
+inline void FinishListItem(const ListItems& item, uint8_t*& out) {
+  uint8_t* bytes = item.Bytes;
   const auto length = static_cast<size_t>(out - bytes);
+  // A Long one is longer: the walk begins an item only where the room holds a short one.
   if (length <= 255) {
     bytes[-2] = svString;
     bytes[-1] = static_cast<uint8_t>(length);
   } else [[unlikely]] {
-    std::memmove(bytes + 3, bytes, length);
-    bytes[-2] = svLString;
-    for (int i = 0; i < 4; ++i) bytes[i - 1] = static_cast<uint8_t>(length >> (8 * i));
-    out += 3;
+    if (!item.Long) {
+      std::memmove(bytes + 3, bytes, length);
+      bytes += 3;
+      out += 3;
+    }
+    bytes[-5] = svLString;
+    for (int i = 0; i < 4; ++i) bytes[i - 4] = static_cast<uint8_t>(length >> (8 * i));
   }
   out += 2;
 }
@@ -457,9 +465,8 @@ template <bool Items = false>
           open = base + std::countr_zero(quotes);
           if (open != item) return ended(close);
           quotes &= quotes - 1;
-          FinishListItem(items->Bytes, out);
-          items->Bytes = out;
-          items->Text = item;
+          FinishListItem(*items, out);
+          *items = {out, item, false};
           continue;
         }
       }

@@ -195,17 +195,17 @@ AssembledString Finished(Assembly& string, const uint8_t* end, const uint8_t* bl
 
 namespace {
 
-// With Items, the walk goes on to the list's next items while the string may still be short;
-// itemText is where the item being assembled began.
+// With Items, the walk goes on to the list's next items; itemText is where the item being
+// assembled began.
 template <bool Items>
 AssembledString Assemble(const uint8_t* p, const uint8_t* end, Assembly& string,
                          uint32_t narrowCeiling, const uint8_t*& itemText) {
   const auto joinedRuns = [&](const uint8_t* at) {
-    if (Items && string.MayBeShort()) {
-      ListItems items{string.Start(), itemText};
+    if constexpr (Items) {
+      ListItems items{string.Start(), itemText, !string.MayBeShort()};
       const RunsStop stop =
           JoinedRuns<true>(at, end, string.Out(), string.Limit(), narrowCeiling, &items);
-      string.BeginAt(items.Bytes);
+      if (items.Bytes != string.Start()) string.BeginAt(items.Bytes);
       itemText = items.Text;
       return stop;
     }
