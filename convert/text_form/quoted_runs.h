@@ -336,19 +336,27 @@ struct ListItems {
   bool Long;
 };
 
-// The opening apostrophe of the next item after the closing one at close, or nullptr where the
-// list goes on otherwise (or ends). Reads up to 37 bytes behind close.
-inline const uint8_t* NextListItem(const uint8_t* close) {
-  const uint8_t* p = close + 1;
-  for (int line = 0; line < 2; ++line) {
-    if (*p == '\r') ++p;
-    if (*p != '\n') return nullptr;
-    ++p;
-    p += LeadingSpaces(p);
-    if (*p == '\'') return p;
-  }
-  return nullptr;
+// A bit for each of the 32 bytes at p that is a blank: the bytes between two items of a list
+// where Quillon writes them, each on its own line (a line of the indentation alone before an
+// item over several lines).
+inline uint32_t BlankBitsPlain(const uint8_t* p) {
+  uint32_t bits = 0;
+  for (int i = 0; i < 32; ++i) bits |= uint32_t{char_class::Has(p[i], char_class::Blank)} << i;
+  return bits;
 }
+#if defined(__SSE2__)
+inline uint32_t BlankBits(const uint8_t* p) {
+  const auto half = [&](int at) {
+    return scan_detail::BlankMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)));
+  };
+  return half(0) | half(16) << 16;
+}
+#else
+inline uint32_t BlankBits(const uint8_t* p) { return BlankBitsPlain(p); }
+#endif
+
+// The longest run of blanks between two items JoinedRuns<true> takes.
+inline constexpr size_t ListItemGapMost = 32;
 
 // The tag and the length of the item whose bytes run from Bytes to out, in the bytes before them:
 // a short string's, or the long form's, its bytes moved for the four-byte length where the item
@@ -457,17 +465,20 @@ template <bool Items = false>
     // before the next block is looked at and long before the joint's steps would tell it.
     if (!JointStarts[close[1]]) {
       if constexpr (Items) {
-        // An item of the list after it: the walk takes its opening apostrophe, the next one.
-        const uint8_t* item = NextListItem(close);
-        if (item != nullptr && limit - out >= ListItemRoom) {
+        // An item of the list after it, only blanks between: its opening apostrophe is the next.
+        if (limit - out >= ListItemRoom) {
           while (quotes == 0)
             if (!next()) return ended(close);
-          open = base + std::countr_zero(quotes);
-          if (open != item) return ended(close);
-          quotes &= quotes - 1;
-          FinishListItem(*items, out);
-          *items = {out, item, false};
-          continue;
+          const uint8_t* item = base + std::countr_zero(quotes);
+          const auto gap = static_cast<size_t>(item - close - 1);
+          const uint32_t wanted = (uint32_t{2} << (std::min(gap, ListItemGapMost) - 1)) - 1;
+          if (gap <= ListItemGapMost && (BlankBits(close + 1) & wanted) == wanted) {
+            quotes &= quotes - 1;
+            open = item;
+            FinishListItem(*items, out);
+            *items = {out, item, false};
+            continue;
+          }
         }
       }
       return ended(close);

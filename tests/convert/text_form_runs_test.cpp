@@ -267,6 +267,8 @@ TEST(QuotedRun, BlockAndJointBitsAgreeWithTheirPlainTwins) {
         ASSERT_EQ(quickJoint.Code, plainJoint.Code) << place << " " << byte << " " << from;
         ASSERT_EQ(quickJoint.Line, plainJoint.Line) << place << " " << byte << " " << from;
         ASSERT_EQ(quickJoint.Lanes, plainJoint.Lanes) << place << " " << byte << " " << from;
+        ASSERT_EQ(BlankBits(text.data() + from), BlankBitsPlain(text.data() + from))
+            << place << " " << byte << " " << from;
       }
     }
   }
@@ -593,22 +595,24 @@ ListTaken BothLists(const std::string& text, uint32_t ceiling = 255, size_t befo
 }
 
 // Items as Quillon writes them, one to a line or over several lines after a line of the
-// indentation alone, with either line end: each comes out as alone, of the kind its length gives,
-// the 255 bytes of a short string's most and the 256 of the shortest long one included.
+// indentation alone, with either line end, and with a tab between: each comes out as alone, of the
+// kind its length gives, the 255 bytes of a short string's most and the 256 of the shortest long
+// one included.
 TEST(ListItems, ItemsOneAfterAnotherComeOutAsEachAlone) {
   const std::string most(255, 'm'), longer(256, 'l');
   for (const std::string lineEnd : {"\r\n", "\n"}) {
     const std::string indent = lineEnd + "      ";
     const std::string text = indent + "'first'" + indent + "'it''s'#9'x'" + indent + "'" + most +
                              "'" + indent + "'" + longer + "'" + indent + indent + "  'a' +" +
-                             indent + "  'b'#39" + indent + "''" + indent + "'last')";
+                             indent + "  'b'#39" + indent + "''" + "\t'tab'" + indent + "'last')";
     SCOPED_TRACE(lineEnd.size());
     const ListTaken taken = BothLists(text);
     std::vector<uint8_t> expected;
     for (const std::string& item : {std::string("first"), std::string("it's\tx"), most})
       for (uint8_t b : ShortString(item)) expected.push_back(b);
     for (uint8_t b : LongString(longer)) expected.push_back(b);
-    for (const std::string& item : {std::string("ab'"), std::string(), std::string("last")})
+    for (const std::string& item :
+         {std::string("ab'"), std::string(), std::string("tab"), std::string("last")})
       for (uint8_t b : ShortString(item)) expected.push_back(b);
     EXPECT_EQ(taken.Bytes, expected);
     EXPECT_EQ(taken.End, text.size() - 1);
@@ -654,8 +658,11 @@ TEST(ListItems, RandomListsAgreeWithThePlainWay) {
     const std::string lineEnd = below(4) == 0 ? "\n" : "\r\n";
     std::string text;
     for (size_t items = 1 + below(40); items > 0; --items) {
-      text += lineEnd + "      ";
-      if (below(3) == 0) text += lineEnd + "        ";
+      // Between items as Quillon writes them, and other blanks: a tab, a space (which may begin
+      // a line's joint), an indentation deeper than the walk looks.
+      const std::string between[] = {lineEnd + "      ", lineEnd + "      " + lineEnd + "        ",
+                                     "\t", " ", lineEnd + std::string(31, ' ')};
+      text += between[below(8) < 2 ? 0 : below(5)];
       text += below(12) == 0 ? "#9'" : "'";
       for (size_t runs = below(6); runs > 0; --runs) {
         for (size_t n = below(5) == 0 ? below(300) : below(30); n > 0; --n) {

@@ -288,6 +288,37 @@ TEST(TextForm, LongRootClassNamesComeBackFromTheirBinaryForm) {
   }
 }
 
+// A list's items of strings, taken one after another far from the text's end (blanks behind the
+// last "end"): an item that must be wide, one of another kind and one over several lines come out
+// among them as alone, and a fault in an item is told at its place.
+TEST(TextForm, ListItemsAmongOthersComeOutAsEachAloneAndFaultsWhereTheyAre) {
+  const std::string blanks = "\r\n" + std::string(400, ' ');
+  const std::string good = Lines({"object A: TA", "  P = (", "    'one'", "    'two'#9'x'",
+                                  "    'wide'#8212", "    'three'", "    12", "    ",
+                                  "      'four' +", "      'five'", "    'six')", "end"}) +
+                           blanks;
+  const Back back = ToStream(good);
+  EXPECT_EQ(back.Error, "");
+  EXPECT_EQ(back.Bytes, Holding()
+                            .List()
+                            .String("one")
+                            .String("two\tx")
+                            .WString(u"wide\u2014")
+                            .String("three")
+                            .Int8(12)
+                            .String("fourfive")
+                            .String("six")
+                            .End()
+                            .End()
+                            .End()
+                            .Stream());
+  const std::string bad = Lines({"object A: TA", "  P = (", "    'one'", "    'two'", "    'three'",
+                                 "    'open", "    'z')", "end"}) +
+                          blanks;
+  EXPECT_EQ(ToStream(bad).Error,
+            R"(6:5: unterminated string: expected "'" before the end of the line)");
+}
+
 TEST(TextForm, ReportsWhereTheTextGoesWrongAndWhatWasExpected) {
   const struct {
     std::string Text;
