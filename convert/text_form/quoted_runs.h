@@ -324,8 +324,8 @@ inline constexpr ptrdiff_t JoinedRunsMargin = 192;
 // The longest joint of several parts JoinedRuns takes, which writes at most half as many bytes.
 inline constexpr size_t JointPartsMost = 24;
 
-// The items of a list of strings as Quillon writes them, one after another with a line end and
-// the next line's indentation between them (a line of its indentation alone before an item that
+// The items of a list of strings, with only blanks between them as Quillon writes them (a line
+// end and the next line's indentation, and a line of the indentation alone before an item that
 // goes on over several lines): JoinedRuns<true> goes on from one item to the next where it can,
 // each item written at Bytes behind two bytes for its tag and length, which it fills in once the
 // item has ended; or behind five where the item is Long, already past a short string's most. Text
@@ -381,9 +381,10 @@ inline void FinishListItem(const ListItems& item, uint8_t*& out) {
   out += 2;
 }
 
-// The room an item must have before limit for the walk to begin it: a short string's most, so
-// that only a long one outgrows the room.
-inline constexpr ptrdiff_t ListItemRoom = 2 + 256;
+// The room there must be before limit, where an item ends, for the walk to begin the next: its
+// tag and length and a short string's most, after the three bytes the item that ends may move by,
+// so that only a long one outgrows the room.
+inline constexpr ptrdiff_t ListItemRoom = 3 + 2 + 256;
 
 // The apostrophes are found in blocks of 64 bytes laid one after another from the string's first
 // run, not from each stop, so that finding them waits on nothing the walk does; the walk goes
@@ -392,7 +393,7 @@ inline constexpr ptrdiff_t ListItemRoom = 2 + 256;
 // branch on which it is: mostly they come at random. A line end in a run, found from the
 // apostrophes before it, keeps the walk from the apostrophes behind it. Out of line, so that the
 // walk has the registers to itself.
-// With Items, items goes on to the items after the string where the room holds them.
+// With Items, it goes on to the list's items after the string while the room holds them.
 template <bool Items = false>
 [[gnu::noinline]] inline RunsStop JoinedRuns(const uint8_t* p, const uint8_t* end,
                                              uint8_t*& written, const uint8_t* limit,

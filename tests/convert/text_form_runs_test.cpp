@@ -620,6 +620,20 @@ TEST(ListItems, ItemsOneAfterAnotherComeOutAsEachAlone) {
   }
 }
 
+// A long item and a short one of nearly a short string's most behind it, wherever the sink's room
+// ends: the short one stays short, whether the walk begins it or leaves it for a new room.
+TEST(ListItems, AShortItemAfterALongOneStaysShortWhereverTheRoomEnds) {
+  const std::string text = "\r\n      '" + std::string(300, 'l') + "'\r\n      '" +
+                           std::string(254, 's') + "'\r\n      'e')";
+  std::vector<uint8_t> expected = LongString(std::string(300, 'l'));
+  for (const std::string& item : {std::string(254, 's'), std::string("e")})
+    for (uint8_t b : ShortString(item)) expected.push_back(b);
+  for (size_t before = 0; before < 4200; before += 1) {
+    SCOPED_TRACE(before);
+    ASSERT_EQ(BothLists(text, 255, before).Bytes, expected);
+  }
+}
+
 // An item the walk cannot take is left whole, the items before it written: a wide one, one with
 // a code above the ceiling, a malformed one, and items that do not begin with an apostrophe or
 // stand on one line.
