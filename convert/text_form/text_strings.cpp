@@ -376,24 +376,14 @@ void TextFormParser::GatherString(bool wide) {
         }
       } else if (Is('#')) {
         const int64_t hashAt = Offset();
-        ++p_;
-        uint32_t code = 0;
-        const uint8_t* digits = p_;
-        if (Is('$')) {
-          digits = ++p_;
-          while (!AtEnd() && HasClass(Peek(), char_class::Hex)) {
-            const uint8_t h = Peek();
-            code = std::min<uint32_t>(code * 16 + (h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10u),
-                                      0x10000);
-            ++p_;
-          }
-        } else {
-          while (!AtEnd() && HasClass(Peek(), char_class::Digit)) {
-            code = std::min<uint32_t>(code * 10 + (Peek() - '0'), 0x10000);
-            ++p_;
-          }
+        const Code taken = TakeCode(p_ + 1, end_);
+        if (taken.End == nullptr) {
+          // Where the digits should begin: after the "#", or after its "$".
+          p_ += p_ + 1 != end_ && p_[1] == '$' ? 2 : 1;
+          FailHere(text_messages::ExpectedDigit);
         }
-        if (p_ == digits) FailHere(text_messages::ExpectedDigit);
+        p_ = taken.End;
+        const uint32_t code = taken.Value;
         if (code > 0xFFFF) Fail(hashAt, text_messages::CodeOutOfRange);
         if (wide) {
           FlushAnsiRun();
