@@ -11,6 +11,7 @@
 #include "convert/text_form/byte_strings.h"
 #include "convert/text_form/hex_pairs.h"
 #include "convert/text_form/quoted_runs.h"
+#include "convert/text_form/string_codes.h"
 #include "convert/text_form/text_parser.h"
 #include "convert/text_form/text_scan.h"
 
@@ -19,27 +20,6 @@ namespace quillon {
 namespace {
 
 constexpr size_t ShortStringMost = 255;
-
-// The value of a # code from p (after the "#"), or nothing where no digit follows; codes beyond
-// 0xFFFF are held at 0x10000 however many digits they have.
-struct Code {
-  const uint8_t* End = nullptr;
-  uint32_t Value = 0;
-};
-Code TakeCode(const uint8_t* p, const uint8_t* end) {
-  uint32_t code = 0;
-  const uint8_t* digits = p;
-  if (p != end && *p == '$') {
-    digits = ++p;
-    for (; p != end && HexValues[*p] < 16; ++p)
-      code = std::min<uint32_t>(code * 16 + HexValues[*p], 0x10000);
-  } else {
-    for (; p != end && *p >= '0' && *p <= '9'; ++p)
-      code = std::min<uint32_t>(code * 10 + (*p - '0'), 0x10000);
-  }
-  if (p == digits) return {};
-  return {p, code};
-}
 
 // After a piece that ends at p: where the string's next piece begins, or Ends when the string
 // ends at p; neither for a "+" that no piece follows.
@@ -270,7 +250,7 @@ AssembledString AssembleByteStringPlain(const uint8_t* p, const uint8_t* end, By
   for (;;) {
     while (p != end && (*p == '\'' || *p == '#')) {
       if (*p == '#') {
-        const Code code = TakeCode(p + 1, end);
+        const Code code = TakeCodePlain(p + 1, end);
         if (code.End == nullptr) return {};
         if (code.Value > narrowCeiling) return {nullptr, p};
         bytes.push_back(static_cast<char>(code.Value));

@@ -18,6 +18,7 @@
 #include "convert/text_form/byte_strings.h"
 #include "convert/text_form/hex_pairs.h"
 #include "convert/text_form/quoted_runs.h"
+#include "convert/text_form/string_codes.h"
 #include "convert/text_form/text_form.h"
 #include "convert/text_form/text_scan.h"
 #include "tests/support/form_builder.h"
@@ -534,6 +535,47 @@ TEST(ByteString, RandomStringsAgreeWithThePlainWay) {
     if (text[0] != '\'' && text[0] != '#') text.insert(0, std::string("#1"));
     SCOPED_TRACE(round);
     Both(text, below(2) == 0 ? 255 : 127, below(300));
+  }
+}
+
+// Codes read a word at a time against the loop over their digits: every code of one to six
+// digits, leading zeros included, before a "#"; every byte at every place of a word of digits;
+// and codes that end the text.
+TEST(StringCodes, CodesReadInAWordAgreeWithThePlainWay) {
+  const auto same = [](const std::string& text) {
+    const std::vector<uint8_t> bytes = BytesOf(text);
+    const uint8_t* begin = bytes.data();
+    const Code quick = TakeCode(begin, begin + bytes.size());
+    const Code plain = TakeCodePlain(begin, begin + bytes.size());
+    return quick.End == plain.End && quick.Value == plain.Value;
+  };
+  for (size_t digits = 1, count = 10; digits <= 6; ++digits, count *= 10) {
+    for (size_t value = 0; value < count; ++value) {
+      std::string text = std::to_string(value);
+      text.insert(0, digits - text.size(), '0');
+      ASSERT_TRUE(same(text + "#1055'x'")) << text;
+    }
+  }
+  for (size_t place = 0; place < 8; ++place) {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::string text = "12345678#";
+      text[place] = static_cast<char>(byte);
+      ASSERT_TRUE(same(text)) << place << " " << byte;
+    }
+  }
+  for (const std::string text : {"", "1", "1234", "1234567", "$41'x'....", "$", "x1234567"})
+    EXPECT_TRUE(same(text)) << text;
+  const struct {
+    std::string Text;
+    size_t Length;
+    uint32_t Value;
+  } rows[] = {{"1055#1088#1080'", 4, 1055}, {"19990#30028'", 5, 19990}, {"00065#9'ab'", 5, 65},
+              {"70000#9'ab'", 5, 0x10000},  {"65535'abcd'", 5, 0xFFFF}, {"9'abcdefg'", 1, 9}};
+  for (const auto& row : rows) {
+    const std::vector<uint8_t> bytes = BytesOf(row.Text);
+    const Code code = TakeCode(bytes.data(), bytes.data() + bytes.size());
+    EXPECT_EQ(code.End, bytes.data() + row.Length) << row.Text;
+    EXPECT_EQ(code.Value, row.Value) << row.Text;
   }
 }
 
