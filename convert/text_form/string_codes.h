@@ -56,8 +56,9 @@ inline Code DecimalCodeInWord(const uint8_t* p) {
   return {p + count, std::min<uint32_t>(static_cast<uint32_t>(digits), 0x10000)};
 }
 
+// The word's bytes are taken first to last from its low end up.
 inline Code TakeCode(const uint8_t* p, const uint8_t* end) {
-  if (end - p >= 8) {
+  if (std::endian::native == std::endian::little && end - p >= 8) {
     const Code code = DecimalCodeInWord(p);
     if (code.End != nullptr) return code;
   }
