@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "convert/text_form/hex_pairs.h"
+#include "convert/text_form/text_scan.h"
 
 namespace quillon {
 
@@ -35,30 +35,19 @@ inline Code TakeCodePlain(const uint8_t* p, const uint8_t* end) {
   return {p, code};
 }
 
-// One to five decimal digits at p, read as one little-endian word of the eight bytes there; End
-// nullptr for any other code. A byte is a digit where its high half is 3 and its low half, plus
-// six, stays below 16; no half carries into the next byte. The digits, moved up so that the
-// word reads as eight digits with leading zeros, are summed in pairs, fours and eights.
+// One to five decimal digits at p, read as one word of the eight bytes there, where they end and
+// what they are worth found by the scanner's digit steps; End nullptr for any other code.
 inline Code DecimalCodeInWord(const uint8_t* p) {
-  uint64_t word;
-  std::memcpy(&word, p, 8);
-  constexpr uint64_t High = 0xF0F0F0F0F0F0F0F0u, Low = 0x0F0F0F0F0F0F0F0Fu;
-  const uint64_t others =
-      ((word & High) ^ 0x3030303030303030u) | (((word & Low) + 0x0606060606060606u) & High);
-  const auto count = static_cast<unsigned>(std::countr_zero(others)) / 8;
+  const uint64_t word = scan_detail::LoadEight(p);
+  const auto count = static_cast<unsigned>(std::countr_zero(scan_detail::NonDigitBits(word))) / 8;
   if (count == 0 || count > 5) return {};
-  uint64_t digits = (word & Low) << (8 * (8 - count));
-  digits = digits * 10 + (digits >> 8);
-  constexpr uint64_t Pairs = 0x000000FF000000FFu;
-  digits = ((digits & Pairs) * (100 + (uint64_t{1000000} << 32)) +
-            ((digits >> 16) & Pairs) * (1 + (uint64_t{10000} << 32))) >>
-           32;
-  return {p + count, std::min<uint32_t>(static_cast<uint32_t>(digits), 0x10000)};
+  // Moved up behind zeros, the digits read as eight.
+  const uint64_t value = scan_detail::EightDigitsValue(word << (8 * (8 - count)));
+  return {p + count, std::min<uint32_t>(static_cast<uint32_t>(value), 0x10000)};
 }
 
-// The word's bytes are taken first to last from its low end up.
 inline Code TakeCode(const uint8_t* p, const uint8_t* end) {
-  if (std::endian::native == std::endian::little && end - p >= 8) {
+  if (end - p >= 8) {
     const Code code = DecimalCodeInWord(p);
     if (code.End != nullptr) return code;
   }
