@@ -358,26 +358,29 @@ inline uint32_t BlankBits(const uint8_t* p) { return BlankBitsPlain(p); }
 // The longest run of blanks between two items JoinedRuns<true> takes.
 inline constexpr size_t ListItemGapMost = 32;
 
-// The tag and the length of the item whose bytes run from Bytes to out, in the bytes before them:
-// a short string's, or the long form's, its bytes moved for the four-byte length where the item
-// was taken as short (its length can be no more than the room a sink may have). out is moved past
-// room for the next item's tag and length.
-inline void FinishListItem(const ListItems& item, uint8_t*& out) {
-  uint8_t* bytes = item.Bytes;
+// The tag and the length of the string whose bytes run from bytes to out, in the bytes before
+// them: a short string's in the two there, unless it was begun long or is longer than a short
+// one's most; the long form's in the five there, the bytes first moved by three where it was begun
+// short (its length can be no more than the room a sink may have). out moves with the bytes.
+inline void PutStringHead(uint8_t* bytes, uint8_t*& out, bool begunLong) {
   const auto length = static_cast<size_t>(out - bytes);
-  // A Long one is longer: the walk begins an item only where the room holds a short one.
-  if (length <= 255) {
+  if (length <= 255 && !begunLong) {
     bytes[-2] = svString;
     bytes[-1] = static_cast<uint8_t>(length);
-  } else [[unlikely]] {
-    if (!item.Long) {
-      std::memmove(bytes + 3, bytes, length);
-      bytes += 3;
-      out += 3;
-    }
-    bytes[-5] = svLString;
-    for (int i = 0; i < 4; ++i) bytes[i - 4] = static_cast<uint8_t>(length >> (8 * i));
+    return;
   }
+  if (!begunLong) {
+    std::memmove(bytes + 3, bytes, length);
+    bytes += 3;
+    out += 3;
+  }
+  bytes[-5] = svLString;
+  for (int i = 0; i < 4; ++i) bytes[i - 4] = static_cast<uint8_t>(length >> (8 * i));
+}
+
+// An item that ends: its tag and length, and out moved past room for the next item's.
+inline void FinishListItem(const ListItems& item, uint8_t*& out) {
+  PutStringHead(item.Bytes, out, item.Long);
   out += 2;
 }
 

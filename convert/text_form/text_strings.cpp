@@ -74,7 +74,7 @@ class Assembly {
   void Extend() {
     KeepItemsBefore();
     const auto length = static_cast<size_t>(out_ - start_);
-    if (start_ == block_ + 2) std::memmove(block_ + 5, block_ + 2, length);
+    if (MayBeShort()) std::memmove(block_ + 5, block_ + 2, length);
     block_ = sink_.Ready(5 + length + Slack + 1);
     origin_ = block_;
     start_ = block_ + 5;
@@ -83,19 +83,9 @@ class Assembly {
   }
   bool Finish() {
     KeepItemsBefore();
-    const auto length = static_cast<size_t>(out_ - start_);
-    const bool mayBeShort = start_ == block_ + 2;
-    if (mayBeShort && length <= ShortStringMost) {
-      block_[0] = svString;
-      block_[1] = static_cast<uint8_t>(length);
-      sink_.Commit(2 + length);
-      return true;
-    }
-    if (length > INT32_MAX) return false;
-    if (mayBeShort) std::memmove(block_ + 5, block_ + 2, length);
-    block_[0] = svLString;
-    for (int i = 0; i < 4; ++i) block_[1 + i] = static_cast<uint8_t>(length >> (8 * i));
-    sink_.Commit(5 + length);
+    if (static_cast<size_t>(out_ - start_) > INT32_MAX) return false;
+    PutStringHead(start_, out_, !MayBeShort());
+    sink_.Commit(static_cast<size_t>(out_ - block_));
     return true;
   }
 
@@ -170,10 +160,6 @@ AssembledString Finished(Assembly& string, const uint8_t* end, const uint8_t* bl
   if (!string.Finish()) return {};
   return {end, blanksEnd};
 }
-
-}  // namespace
-
-namespace {
 
 // With Items, the walk goes on to the list's next items; itemText is where the item being
 // assembled began.
